@@ -1,0 +1,4 @@
+// The client help text.
+#include "control/zavik.h"
+
+const char *helpmsg = "";                   // UNBUILT

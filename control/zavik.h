@@ -1,0 +1,68 @@
+// Program control: start-up and shutdown, terminal mode, the debug log, the client-mode loop,
+// the command line and client commands, and the board window.
+//
+// Scalar globals are plain ints holding 16-bit values; record fields keep their exact widths.
+#pragma once
+#include <cstdio>
+#include "platform/conio.h"
+
+struct ServerMessage;
+
+// --- Mode variables ----------------------------------------------------------------------
+extern int d_mode;      // 0 terminal mode, 1 client mode (text board), 2 client mode (graphics)
+extern int boardon;     // a game board is displayed in client mode
+extern int boardmode;   // 1: the board window is active; 0: the server window and command line
+extern int ingame;      // the server game whose board is displayed; -1 none
+extern int observing;   // the displayed game is observed (the user plays it when ingame != -1
+                        // and observing == 0)
+extern int xcur, ycur;  // board cursor; -1 until a board first sets them
+
+// --- Debug log ---------------------------------------------------------------------------
+extern int DEBUG;       // 0: no log open; otherwise the number of the open dump file
+extern int TERM_DEBUG;  // also log terminal-mode traffic and escape sequences
+extern FILE *blah;      // the open dump file
+
+extern struct text_info org_ti;  // the console as the program found it
+
+// --- Client loop state -------------------------------------------------------------------
+extern int faces;          // face markers of the board display: 0, 1, 2
+extern int showscoremess;  // "Enter Dead Groups:" may be shown at the next scoring prompt
+extern int needrestore;    // a status board covers the followed game
+extern char *wout;         // who list display buffer (12000 bytes, allocated on first use)
+extern char *gout;         // games list display buffer (3200 bytes, allocated on first use)
+constexpr int WOUTSIZE = 12000;
+constexpr int GOUTSIZE = 3200;
+
+// --- Command line ------------------------------------------------------------------------
+constexpr int LOCALSIZE = 1000;
+constexpr int PREFIXSIZE = 21;
+extern char local[LOCALSIZE];   // the command line being typed
+extern char *loc;               // where the next typed character goes
+extern int notfirst;            // a first piece of an over-long line has been sent
+extern char prefix[PREFIXSIZE]; // put in front of every line sent to the server
+extern const char *helpmsg;     // the client help text (60 lines)
+
+// --- Board window ------------------------------------------------------------------------
+extern int firstswitch;
+
+// --- Start-up, terminal mode and shutdown -------------------------------------------------
+int zavik_main(int argc, char **argv);   // the program; returns when the user quits
+void initialize(void);
+[[noreturn]] void myexit(int status);
+void copy_right(void);
+void draw_box(int left, int top, int right, int bottom);
+void init_dump(void);
+void clear_board_state(void);   // boardon, observing, boardmode = 0, ingame = -1, endAscii()
+
+// --- Client mode -------------------------------------------------------------------------
+void client_mode(void);    // enters client mode and runs the client loop until d_mode is 0
+void leave_client(void);   // F2 / Alt-T: back to terminal mode unless the user plays
+int handlemess(ServerMessage *m);
+
+void doservermode(char c);
+void process(char *line, int prefixflag);
+
+void switchmode(void);
+void doboardmode(char c);
+void set_amode(void);
+void mousemove(void);      // the client loop's poll of the mouse for a move click

@@ -1,0 +1,32 @@
+// Display: the graphics board, the colour schemes of both display modes (including the text
+// console's palette and terminal mode's attribute table), adapter selection, and the mapping
+// of a mouse click to a board point.
+#pragma once
+
+extern int vd_set[4];          // BGI driver, mode, screen width, height
+extern int monochrome;         // 0 full colour, 1 grey scale, 2 monochrome
+extern int bright_board;       // yellow (1) or brown (0) board
+extern int outlining;          // white stones outlined in graphics
+extern int gra_color[8];
+extern int term_attr[16];      // terminal-mode attributes by rendition flags; [0] plain
+
+void set_ega_mode(void);
+void set_vga_mode(void);
+void set_8514_mode(void);
+void set_herc_mode(void);
+void init_graphic(void);
+void my_closegraph(void);
+void init_gstone(void);
+void _drawgstone(int x, int y, int colour, int face);
+void drawgstone(int x, int y, int colour);
+void drawsquare(int x, int y, unsigned char ch);
+void clear_screen(int line);
+int get_x(int col);
+int get_y(int row);
+void color_set(int mode);
+int tog_brd_col(int how);
+int tog_wht_out(int how);
+void tog_gry_back(int how);
+void reset_pal(void);
+void switch_vga_mode(void);
+void switch_ega_mode(void);

@@ -1,0 +1,90 @@
+// Display: the client-mode screen layout, the server text window with its line store and word
+// wrap, the command and prefix lines, the pager, the beeps; and the character board.
+#pragma once
+#include <cstdint>
+
+// --- Screen layout -------------------------------------------------------------------------
+struct TextWindow {
+    int16_t left, top, right, bottom;
+};
+extern const TextWindow txt_boardwin;    // 1, 2, 44, 25
+extern const TextWindow gra_boardwin;    // 0, 1, 43, 24
+extern const TextWindow txt_serverwin;   // 46, 2, 79, 23
+extern const TextWindow txt_prefixwin;   // 46, 25, 79, 25
+extern const TextWindow gra_serverwin;   // 45, 1, 78, 24
+extern const TextWindow full_screenwin;  // 2, 2, 80, 23
+extern int lastwin;
+
+// Cell geometry of graphics mode (set with the adapter).
+extern int res_x, res_y, text_res_y, text_rows;
+
+extern int servecols;       // 1 without a board, 46 with one
+int linesize(void);         // 78 - servecols
+
+extern int txt_cols[8];     // text colours by kind of text (0 server, 1 notices, 2 own input,
+                            // 3 say/tell, 4 kibitz, 5 pager, 6 unused, 7 errors)
+
+// Server text window line store.
+constexpr int STORELINES = 40;
+constexpr int STORECOLS = 34;
+extern char textlines[STORELINES][STORECOLS];
+extern int textcolors[STORELINES];
+extern int textpos;
+
+extern unsigned char savescr[4000];
+extern char rowbuf[100];
+extern int beepcount, saybeep, tellbeep;
+extern int multi_text;
+
+void move(int row, int col);
+void tmove(int row, int col);
+void setwin(const TextWindow &win);
+
+void putstr(const char *text, int colour);
+void addstring(const char *text, int colour);
+void addchar(int ch, int colour);
+void printtext(const char *text, int col, int row, int colour);
+void bigmess(int nlines, const char *text);
+void printstr(const char *text, int row, int colour);
+void clear_text_screen(void);
+void dobeep(int kind);
+int tog_multi_text(int how);
+
+void addcharline(int pos, int ch);
+void deletechar(int pos);
+void clrline(void);
+void showprefix(const char *prefix);
+
+// --- Character board ---------------------------------------------------------------------
+extern int boardsize;                  // size of the board on the screen; -1 while none is up
+extern const char xAxisChars[20];      // "ABCDEFGHJKLMNOPQRST"
+extern unsigned char chars[8];         // empty, black, white, dame, black terr., white terr.,
+                                       // star point, border
+extern const char *who[2];             // "Black", "White"
+extern int endb, endw;
+extern int asciiinit, reinit;
+extern int dopiecemarkers, doedgemarkers;
+
+void initAscii(int n);
+void initBoardAscii(int size);
+void reinitboardascii(void);
+void endAscii(void);
+void drawStone(int x, int y, int code);
+void drawOneStone(int x, int y, int code);
+void drawPiece(int x, int y, unsigned char ch);
+unsigned char boardPiece(int x, int y, int size);
+void boardtitle(const char *black, const char *white);
+void displaygamenumber(int n);
+void showhcap(int n);
+void showkomi(float komi);
+void highlight(int x, int y, int number, int color, int btime, int bbyo, int wtime, int wbyo);
+void unhighlight(int x, int y);
+void unmarkascii(int x, int y);
+void drawpris(const int16_t counts[2]);
+void setcursor(int x, int y);
+
+// Setters used by the configuration and the client commands.
+void setborder(int c);
+void setedgemark(int v);
+void setpiecemark(int v);
+void setchars(const char *s);

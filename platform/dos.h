@@ -1,0 +1,53 @@
+// DOS and BIOS services of the virtual PC: time, speaker, I/O ports with the COM ports' UARTs
+// and the interrupt controller, interrupt vectors, software interrupts (video palette, mouse),
+// far memory and Ctrl-Break.
+#pragma once
+#include <cstddef>
+
+void delay(unsigned ms);          // the serial line keeps being served meanwhile
+void sound(unsigned hz);
+void nosound(void);
+
+struct date {
+    int da_year;
+    char da_day;
+    char da_mon;
+};
+void getdate(struct date *d);
+
+// Port I/O. The four COM register blocks (0x3F8, 0x2F8, 0x3E8, 0x2E8, eight registers each) are
+// 8250/16450 UARTs; 0x20 and 0x21 are the command and mask ports of the 8259.
+unsigned char inportb(int port);
+void outportb(int port, unsigned char value);
+
+// Interrupts. Vector 8 + n is IRQ n (COM1/COM3 use IRQ 4, vector 0x0C; COM2/COM4 IRQ 3, 0x0B).
+// Handlers run synchronously, from inside calls into the platform, never from another thread,
+// and never between disable() and enable().
+typedef void (*interrupt_handler)(void);
+void setvect(int vector, interrupt_handler handler);
+interrupt_handler getvect(int vector);
+void disable(void);
+void enable(void);
+
+union REGS {
+    struct { unsigned short ax, bx, cx, dx, si, di, cflag, flags; } x;
+    struct { unsigned char al, ah, bl, bh, cl, ch, dl, dh; } h;
+};
+// 0x10 AX=1000h: palette register BL = colour value BH. 0x33: mouse functions 0, 1, 2, 4, 5.
+int int86(int intno, union REGS *in, union REGS *out);
+
+// The BIOS data area byte holding the current video mode (segment 0x40, offset 0x49).
+unsigned char peekb(unsigned segment, unsigned offset);
+void pokeb(unsigned segment, unsigned offset, unsigned char value);
+
+void *farmalloc(unsigned long nbytes);
+void *farcalloc(unsigned long nunits, unsigned long unitsz);
+void farfree(void *block);
+unsigned long farcoreleft(void);
+
+// Ctrl-Break (a key of the presenter, and SIGINT, SIGTERM, SIGHUP): while the program waits in
+// getch, the handler installed here is called; bioskey(1) reports it as -1.
+void ctrlbrk(int (*handler)(void));
+
+// "prefix: system error text\n" for the last failed call, as the DOS library builds it.
+const char *_strerror(const char *prefix);

@@ -1,0 +1,19 @@
+// The monitor of the virtual PC: shows the screen to a person and turns their keys and clicks
+// into BIOS keystrokes and mouse state. Internal to platform/.
+#pragma once
+#include <cstddef>
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    virtual bool start(char *err, size_t errlen) = 0;
+    virtual void stop() = 0;            // restores whatever the presenter took over
+    virtual void refresh() = 0;         // shows what changed since the last refresh
+    virtual int input_fd() const { return -1; }   // readable when pump_input has work
+    virtual void pump_input() {}        // decodes waiting input into vpc_key / vpc_mouse
+    virtual void bell() {}
+    virtual void tone(unsigned hz) { (void)hz; }   // 0 silences it
+};
+
+Presenter *make_term_presenter();
+Presenter *make_headless_presenter();

@@ -1,0 +1,84 @@
+// The virtual PC seen from outside the program: by main(), by the presenters (the monitor,
+// keyboard and mouse a person uses) and by the tests. The program itself never includes this.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+constexpr int VPC_COLS = 80;
+constexpr int VPC_ROWS = 25;
+
+struct VpcCell {
+    unsigned char ch;    // CP437
+    unsigned char attr;  // DOS attribute: blink/bright background, background, foreground
+};
+
+// --- The machine -------------------------------------------------------------------------
+void vpc_reset();    // power on: blank screen, empty keyboard, nothing plugged in, real clock
+void vpc_service();  // deliver pending serial interrupts, move line bytes, refresh the monitor
+
+// --- Screen (read side; the program writes through the console library) ------------------
+const VpcCell *vpc_cells();           // VPC_ROWS * VPC_COLS cells, row-major, top row first
+VpcCell vpc_cell(int col, int row);   // 1-based absolute screen position
+std::string vpc_row_text(int row);    // one screen row (1-based) as 80 CP437 bytes
+std::string vpc_row_utf8(int row);    // the same row mapped to Unicode
+std::string vpc_screen_utf8();        // all 25 rows, each ending in "\n"
+void vpc_cursor(int *col, int *row);  // absolute, 1-based
+unsigned vpc_screen_generation();     // changes whenever a cell, the cursor or the palette does
+int vpc_palette(int reg);             // EGA palette register 0..15 (colour value 0..63)
+bool vpc_dump_text(const char *path); // the screen as UTF-8 text
+bool vpc_dump_png(const char *path);  // the screen as a PNG picture
+const char *vpc_cp437_utf8(unsigned char ch);  // the Unicode glyph of a CP437 byte, as UTF-8
+
+// --- Keyboard ----------------------------------------------------------------------------
+void vpc_key(int ascii, int scan);    // one BIOS keystroke; ascii 0 for an extended key
+void vpc_keys(const char *text);      // ordinary characters ("\r" for Enter), US scan codes
+void vpc_ctrl_break();                // Ctrl-Break, from a presenter key or a signal
+bool vpc_key_waiting();
+
+// Called whenever the program waits for input (bioskey idle, getch) and no key is queued.
+// Tests drive whole sessions from it: feed server bytes, push keys, inspect the screen.
+typedef void (*vpc_idle_fn)(void *ctx);
+void vpc_set_idle_hook(vpc_idle_fn fn, void *ctx);
+
+// --- Mouse (driver coordinates: in text mode a 640x200 grid of 8x8 cells) -----------------
+void vpc_mouse_present(bool present);        // a driver answers reset (default: present)
+void vpc_mouse(int x, int y, int buttons);   // pointer position and buttons held (bit 0 left)
+void vpc_mouse_cell(int col, int row, int buttons);  // the same by 1-based text cell
+
+// --- Speaker -----------------------------------------------------------------------------
+struct VpcTone {
+    unsigned hz;   // 0: the bell character written to standard output
+    unsigned ms;   // duration of a sound()..nosound() pair, as measured by delay()
+};
+const std::vector<VpcTone> &vpc_tones();
+void vpc_clear_tones();
+
+// --- Serial ports --------------------------------------------------------------------------
+// Plug a line device into COM1..COM4: "modem", "tcp:HOST:PORT", "tty:DEVICE", "exec:COMMAND",
+// or "test" (a line the tests feed and read). Returns 0, or -1 with a message in err.
+int vpc_plug(int com, const char *spec, char *err, size_t errlen);
+void vpc_unplug(int com);
+bool vpc_line_dtr(int com);   // the UART's modem-control outputs as the device sees them
+bool vpc_line_rts(int com);
+
+// The "test" line.
+void vpc_line_feed(int com, const std::string &bytes);    // bytes from the far end
+std::string vpc_line_sent(int com, bool clear = true);    // bytes the program transmitted
+void vpc_line_hangup(int com);                            // the far end goes away
+size_t vpc_line_pending(int com);                         // fed bytes not yet taken by the UART
+
+// --- Clock ---------------------------------------------------------------------------------
+void vpc_virtual_clock(bool on);   // delay() advances a counter at once instead of sleeping
+unsigned long vpc_millis();        // milliseconds since vpc_reset, on the clock in use
+
+// --- Standard streams --------------------------------------------------------------------
+// While on, what the program writes to stdout lands on the virtual screen as DOS console
+// output (the bell character sounds), and stdin reads an echoed line from the keyboard.
+void vpc_capture_stdio(bool on);
+
+// --- Presenters ----------------------------------------------------------------------------
+// "term" (ncursesw on the host terminal), "headless" (nothing shown; keys from the script in
+// $ZAVIK_KEYS, dumps on request), "none" (tests). Returns 0 or -1 with a message.
+int vpc_present(const char *name, char *err, size_t errlen);
+void vpc_unpresent();   // restores the host terminal; safe to call more than once

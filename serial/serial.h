@@ -1,0 +1,33 @@
+// Serial line: the interrupt-driven port driver with its receive ring and flow control, the
+// send operations, the client-mode line reader, and the terminal-mode ANSI/VT100 emulator.
+#pragma once
+
+// --- Port settings -----------------------------------------------------------------------
+extern unsigned COM;                // I/O base address of the UART (0x2F8: COM2)
+extern unsigned char com_set[6];    // vector, 8259 enable mask, divisor, line-control bits x3
+
+// --- Line terminator ---------------------------------------------------------------------
+extern const char nl[], cr[], cr_nl[];
+extern const char *line_end;        // nl, cr or cr_nl; sent after every command
+
+// --- Send --------------------------------------------------------------------------------
+void sendchar(char c);
+void sendstr(const char *s);
+
+// --- Receive (client mode) ---------------------------------------------------------------
+constexpr int LINEMAX = 2000;       // room the callers of pollserver give for one line
+// 1 a line is in `line` (at most LINEMAX - 1 characters, longer lines are cut); 0 none yet;
+// -33 a key is waiting (keyabort != 0); -2 the buffer count went negative; other negative
+// values: the line is gone.
+int pollserver(char *line, int keyabort);
+int handlechar(char *line, char c);
+
+// --- Port control ------------------------------------------------------------------------
+void init_com(void);
+void close_com(int hangup);
+void init_buf(void);
+void serial_interrupt(void);
+
+// --- Terminal emulation ------------------------------------------------------------------
+void empty_com_buffer(const char *msg);
+int command_parse(char *seq);

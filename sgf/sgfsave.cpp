@@ -1,0 +1,4 @@
+// SGF writer: "localsave".
+#include "sgf/sgfinter.h"
+
+void localsave(const char *) {}             // UNBUILT
