@@ -23,7 +23,8 @@ public:
     // Data carrier detect, as the modem status register shows it.
     virtual bool carrier() = 0;
     // A descriptor that becomes readable when recv may have something, for the idle wait;
-    // -1 when there is none.
+    // -1 when there is none, and while flow control holds input back (so that the idle wait
+    // does not spin on a descriptor the device will not read).
     virtual int poll_fd() const { return -1; }
     // Time until the device needs service() again without input (guard times, timers), in ms;
     // -1 for never.

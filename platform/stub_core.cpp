@@ -78,6 +78,7 @@ void vpc_set_idle_hook(vpc_idle_fn, void *) {}
 void vpc_mouse_present(bool) {}
 void vpc_mouse(int, int, int) {}
 void vpc_mouse_cell(int, int, int) {}
+void vpc_mouse_event(int, int, int) {}
 static std::vector<VpcTone> tones;
 const std::vector<VpcTone> &vpc_tones() { return tones; }
 void vpc_clear_tones() {}

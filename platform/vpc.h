@@ -43,7 +43,11 @@ void vpc_set_idle_hook(vpc_idle_fn fn, void *ctx);
 
 // --- Mouse (driver coordinates: in text mode a 640x200 grid of 8x8 cells) -----------------
 void vpc_mouse_present(bool present);        // a driver answers reset (default: present)
-void vpc_mouse(int x, int y, int buttons);   // pointer position and buttons held (bit 0 left)
+void vpc_mouse(int x, int y, int buttons);   // pointer position and buttons held (bit 0 left),
+                                             // at once, as a physical mouse
+void vpc_mouse_event(int x, int y, int buttons);  // the same, queued: each poll of the driver
+                                             // takes at most one queued change, so a quick
+                                             // click from a presenter is never lost
 void vpc_mouse_cell(int col, int row, int buttons);  // the same by 1-based text cell
 
 // --- Speaker -----------------------------------------------------------------------------
