@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdarg>
 #include <cstddef>
+#include <memory>
 
 class Presenter;
 class LineDevice;
@@ -41,6 +42,7 @@ void uart_service_devices();           // each plugged device's service()
 void interrupts_deliver();             // runs every handler whose interrupt may be taken now
 bool interrupts_backlog();             // a receive interrupt is still waiting to be taken
 LineDevice *uart_device(int com);      // 1..4; nullptr when the port is empty
+void uart_plug_device(int com, std::unique_ptr<LineDevice> dev);   // vpc_plug without a spec
 unsigned long line_activity();         // changes whenever a test line is fed or hung up
 void line_activity_note();
 void pic_reset();
