@@ -48,7 +48,9 @@ void vpc_mouse(int x, int y, int buttons);   // pointer position and buttons hel
 void vpc_mouse_event(int x, int y, int buttons);  // the same, queued: each poll of the driver
                                              // takes at most one queued change, so a quick
                                              // click from a presenter is never lost
-void vpc_mouse_cell(int col, int row, int buttons);  // the same by 1-based text cell
+void vpc_mouse_cell(int col, int row, int buttons);  // vpc_mouse by 1-based text cell
+// The pointer's text cell (1-based); true while the driver shows it, for presenters to draw.
+bool vpc_mouse_pointer(int *col, int *row);
 
 // --- Speaker -----------------------------------------------------------------------------
 struct VpcTone {
