@@ -11,8 +11,5 @@ int graphresult(void) { return grNotDetected; }
 void closegraph(void) {}
 
 bool vpc_dump_png(const char *) { return false; }
-void vpc_capture_stdio(bool) {}
 Presenter *make_headless_presenter() { return nullptr; }
 
-void capture_note_console_output() {}
-void capture_flush_exit_text() {}
