@@ -114,6 +114,7 @@ void button_press_information(union REGS *in, union REGS *out)
 }  // namespace
 
 void mouse_reset_machine() { mouse = Mouse{}; }
+size_t mouse_events_queued() { return mouse.queue.size(); }
 
 int mouse_driver_call(union REGS *in, union REGS *out)
 {

@@ -10,6 +10,4 @@ void initgraph(int *, int *, const char *) {}
 int graphresult(void) { return grNotDetected; }
 void closegraph(void) {}
 
-bool vpc_dump_png(const char *) { return false; }
-Presenter *make_headless_presenter() { return nullptr; }
 

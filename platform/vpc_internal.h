@@ -22,6 +22,7 @@ void bios_set_video_mode(unsigned char mode);
 
 // --- Mouse driver (int86.cpp) --------------------------------------------------------------
 void mouse_reset_machine();
+size_t mouse_events_queued();          // presenter changes the driver has not taken yet
 
 // --- Keyboard (keyboard.cpp) ---------------------------------------------------------------
 void keyboard_reset();
