@@ -88,3 +88,13 @@ void vpc_capture_stdio(bool on);
 // $ZAVIK_KEYS, dumps on request), "none" (tests). Returns 0 or -1 with a message.
 int vpc_present(const char *name, char *err, size_t errlen);
 void vpc_unpresent();   // restores the host terminal; safe to call more than once
+
+// --- The host process ----------------------------------------------------------------------
+// Runs program on the virtual PC as the zavik binary does: SIGINT, SIGTERM and SIGHUP become
+// Ctrl-Break, crash signals restore the host terminal first; ZAVIK_COM1..4 plug the ports
+// (default "modem"; a device that cannot be opened leaves its port empty, with a message);
+// ZAVIK_DISPLAY picks the presenter (term or headless; term when stdin and stdout are
+// terminals); stdio is captured. On the way out, however it ends, the host terminal is
+// restored and then gets the text the program printed to stdout after its last drawing on
+// the console.
+int vpc_run(int argc, char **argv, int (*program)(int, char **));
