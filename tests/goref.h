@@ -132,6 +132,17 @@ inline Game makegame(int size, int count, unsigned seed)
     return g;
 }
 
+// The position after a list of moves (points and passes) from the empty board.
+inline Pos replay(int size, const std::vector<Move> &list)
+{
+    Pos p{};
+    int16_t pris[2] = {0, 0};
+    for (const Move &m : list)
+        if (m.x >= 0 && m.x < size && m.y >= 0 && m.y < size)
+            play(p, pris, size, m.x, m.y, m.color);
+    return p;
+}
+
 // A position as text, one string per row from the top: '.' empty, 'X' black, 'O' white, and
 // the digits 3 to 5 for status marks.
 inline std::vector<std::string> diagram(const uint8_t (*b)[N], int size)
