@@ -65,8 +65,14 @@ TEST_F(ExecLineTest, TheEndOfItsOutputGivesEveryByteThenTheLineIsGone)
     EXPECT_EQ(d.bytes, want);
     EXPECT_FALSE(dev->carrier());
     EXPECT_EQ(dev->poll_fd(), -1);
-    drive_for(*dev, 50);   // the device reaps the child on its own
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    // The device reaps the child on its own (the test only looks, WNOWAIT, without reaping).
+    bool reaped = false;
+    for (long long end = test_now_ms() + 2000; !reaped && test_now_ms() < end; usleep(2000)) {
+        dev->service();
+        siginfo_t info{};
+        reaped = waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
+    }
+    EXPECT_TRUE(reaped);
 }
 
 TEST_F(ExecLineTest, RtsLowStopsReadingAndNothingIsLost)
