@@ -26,8 +26,6 @@ public:
 
     int recv(unsigned char *b) override
     {
-        if (rx_.empty())
-            pull();
         if (rx_.pop(b))
             return 1;
         return out_ < 0 ? -1 : 0;

@@ -48,8 +48,6 @@ public:
 
     int recv(unsigned char *b) override
     {
-        if (rx_.empty())
-            pull();
         if (rx_.pop(b))
             return 1;
         return gone_ ? -1 : 0;
