@@ -3,6 +3,7 @@
 // blocks hold what the client's parsers read: a legal game, who columns, games lines.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <csignal>
@@ -18,8 +19,12 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
+#include "display/video.h"
+#include "parser/parse.h"
+#include "tests/parser_support.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -389,6 +394,70 @@ TEST_F(IgsstubTest, CommittedTranscriptsLoad)
     start(args);
     std::string message;
     EXPECT_EQ(finish(&message), 0) << message;
+}
+
+// What the client's message reader makes of the blocks: each one delivered whole, with the
+// kind and fields the scenario needs.
+TEST(IgsstubTranscripts, TheMessageReaderReadsTheBlocks)
+{
+    ServerMessage *m = mesg = newrecord();
+    boardsize = 19;
+    std::vector<int> kinds;
+    auto feed = [&](const std::vector<std::string> &lines) {
+        kinds.clear();
+        for (const std::string &line : lines)
+            if (classifyline(m, line.c_str()) == 1) kinds.push_back(m->kind);
+    };
+    auto block = [&](const char *name, std::vector<std::string> before = {},
+                     std::vector<std::string> after = {}) {
+        std::vector<std::string> lines = before;
+        for (const std::string &l : lines_of(transcripts + "/blocks/" + name)) lines.push_back(l);
+        lines.insert(lines.end(), after.begin(), after.end());
+        feed(lines);
+    };
+
+    block("who-120.txt");
+    EXPECT_EQ(kinds, std::vector<int>{WHO});
+    EXPECT_EQ(m->nwho, 120);
+    block("games-40.txt", {}, {"1 5"});
+    EXPECT_EQ(kinds, std::vector<int>{GAMES});
+    EXPECT_EQ(m->ngames, 40);
+    block("game5-entry.txt", {}, {"1 6"});
+    ASSERT_EQ(m->ngames, 1);
+    EXPECT_EQ(m->games[0].num, 5);
+    EXPECT_STREQ(m->games[0].wrank, "3d*");
+    EXPECT_EQ(m->games[0].handicap, 3);
+
+    block("game12-moves.txt");
+    ASSERT_EQ(kinds.size(), 151u);
+    EXPECT_EQ(kinds[0], PLAIN);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), MOVE), 150);
+    EXPECT_EQ(m->gamenum, 12);
+    EXPECT_EQ(m->moveno, 150);
+
+    for (auto [name, kind, size] : {std::tuple{"status-12.txt", STATUS, 19},
+                                    std::tuple{"status-21.txt", STATUS, 9},
+                                    std::tuple{"status-33.txt", STATUSHELD, 13}}) {
+        SCOPED_TRACE(name);
+        block(name, {}, {"1 5"});
+        ASSERT_FALSE(kinds.empty());
+        EXPECT_EQ(kinds[0], kind);
+        EXPECT_EQ(m->stsize, size);
+    }
+    EXPECT_STREQ(m->wname, "Lena");
+    EXPECT_STREQ(m->bname, "Tomo");
+
+    for (auto [name, kind, last] : {std::tuple{"help.txt", "8", 8}, {"help-client.txt", "8", 8},
+                                    {"tilde-help.txt", "8", 8}, {"news.txt", "9", INFO},
+                                    {"logout.txt", "9", DISCONNECT}}) {
+        SCOPED_TRACE(name);
+        std::string marker = std::string(kind) + " File";
+        block(name, {marker}, {marker});
+        EXPECT_EQ(kinds, std::vector<int>{last});
+    }
+    EXPECT_EQ(recordfault(m), nullptr);
+    std::free(m);
+    mesg = nullptr;
 }
 
 // A scenario chain played as the client plays it, each command after the answer to the last:
