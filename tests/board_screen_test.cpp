@@ -150,6 +150,14 @@ TEST_F(BoardScreenTest, TheMoveShownIsMarked)
             EXPECT_EQ(vpc_cell(2 * m.x + 6, m.y + 5).ch, '<') << k;
         }
     }
+    // Taking the mark off the stone keeps the last-move line; unmark clears both.
+    const goref::Move &m = g.moves[0];
+    unpiecemark();
+    EXPECT_EQ(vpc_cell(2 * m.x + 6, m.y + 5).ch, ' ');
+    EXPECT_EQ(screen_text(1, 25, 5), m.color == 1 ? "Black" : "White");
+    unmark();
+    EXPECT_EQ(screen_text(1, 25, 5), "     ");
+    EXPECT_EQ(lasti, -1);
 }
 
 // New moves while the user looks at move 5 are announced in the server window, one line each,
