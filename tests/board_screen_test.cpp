@@ -66,11 +66,6 @@ protected:
     }
 };
 
-static bool contains(const std::string &s, const std::string &part)
-{
-    return s.find(part) != std::string::npos;
-}
-
 // After each step only the points whose contents changed are drawn again: the marks left on the
 // others stay.
 TEST_F(BoardScreenTest, StepsRedrawOnlyTheChangedPoints)

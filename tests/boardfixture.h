@@ -9,6 +9,11 @@
 #include "parser/parse.h"
 #include "tests/goref.h"
 
+inline bool contains(const std::string &s, const std::string &piece)
+{
+    return s.find(piece) != std::string::npos;
+}
+
 class BoardTest : public VpcTest {
 protected:
     void SetUp() override
