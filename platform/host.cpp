@@ -61,12 +61,12 @@ void plug_ports()
     for (int com = 1; com <= VPC_COM_PORTS; com++) {
         char var[16];
         snprintf(var, sizeof var, "ZAVIK_COM%d", com);
-        const char *spec = getenv(var);
-        if (!spec || !*spec)
-            spec = "modem";
+        const char *device = getenv(var);
+        if (!device || !*device)
+            device = "modem";
         char err[ERRMAX] = "";
-        if (vpc_plug(com, spec, err, sizeof err) != 0)
-            fprintf(stderr, "zavik: COM%d (%s): %s; the port stays empty\n", com, spec, err);
+        if (vpc_plug(com, device, err, sizeof err) != 0)
+            fprintf(stderr, "zavik: COM%d (%s): %s; the port stays empty\n", com, device, err);
     }
 }
 
