@@ -271,6 +271,46 @@ TEST_F(SerialTest, TheLineReaderLogsEveryByteButCarriageReturns)
     EXPECT_EQ(slurp(blah), "ab\ncd\n");
 }
 
+TEST_F(SerialTest, AHungUpLineIsReportedLostOnceEveryByteIsRead)
+{
+    char line[LINEMAX];
+    EXPECT_EQ(pollserver(line, 0), 0);             // carrier up, nothing yet
+    vpc_line_feed(PORT, "last words\r\nhalf a li");
+    vpc_line_hangup(PORT);
+    pump();
+    EXPECT_EQ(pollserver(line, 0), 1);
+    EXPECT_STREQ(line, "last words");
+    vpc_keys("k");
+    EXPECT_EQ(pollserver(line, 1), KEYWAITING);    // a key still comes first
+    EXPECT_EQ(pollserver(line, 0), LINELOST);      // the piece of a line cannot complete
+    EXPECT_EQ(pollserver(line, 0), LINELOST);      // and stays lost
+}
+
+TEST_F(SerialTest, ACarrierLostInTerminalModeIsALostLineForTheReader)
+{
+    empty_com_buffer("");                          // terminal mode sees the call
+    vpc_line_feed(PORT, "\r\nNO CARRIER\r\n");
+    vpc_line_hangup(PORT);
+    for (int i = 0; i < 10; i++) {
+        pump();
+        empty_com_buffer("");
+    }
+    EXPECT_NE(vpc_screen_utf8().find("NO CARRIER"), std::string::npos);
+    char line[LINEMAX];
+    EXPECT_EQ(pollserver(line, 0), LINELOST);
+}
+
+TEST_F(SerialTest, ALineThatNeverHadACarrierIsNotLost)
+{
+    // A modem before its first call, or a cable without the carrier signal.
+    close_com(1);
+    vpc_unplug(PORT);
+    init_com();
+    char line[LINEMAX];
+    EXPECT_EQ(pollserver(line, 0), 0);
+    EXPECT_EQ(pollserver(line, 0), 0);
+}
+
 TEST_F(SerialTest, CtrlBreakWhileReadingEndsTheProgram)
 {
     EXPECT_EXIT(
