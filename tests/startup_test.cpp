@@ -2,6 +2,7 @@
 // ways it ends: keys are pushed and the line fed from the idle hook (session.h).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include "control/zavik.h"
@@ -50,9 +51,8 @@ protected:
     {
         vpc_set_idle_hook(nullptr, nullptr);
         VpcTest::TearDown();
-        for (int n = 0; n <= 9; n++)
-            remove(dump(n).c_str());
-        rmdir(home_.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);   // dump files, the friends list, ...
         unsetenv("ZAVIK_HOME");
         unsetenv("ZAVIK_DEBUG");
         unsetenv("ZAVIK_TERM_DEBUG");
