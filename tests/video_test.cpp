@@ -343,3 +343,20 @@ TEST_F(ServerWindow, TonesForTellAndSay)
         EXPECT_EQ(hz, c.hz) << "kind " << c.kind << " count " << c.count;
     }
 }
+
+TEST_F(ServerWindow, TerminalModeScreenIsLeftAlone)
+{
+    d_mode = 0;
+    gotoxy(1, 10);
+    cputs("terminal text");
+    std::string before = vpc_screen_utf8();
+    putstr("a notice\n", 1);
+    addcharline(1, 'x');
+    clrline();
+    deletechar(1);
+    showprefix("pfx");
+    printtext("row", 0, 3, 0);
+    bigmess(3, "a\nb\nc\n");
+    addchar(0, 0);
+    EXPECT_EQ(vpc_screen_utf8(), before);
+}
