@@ -344,6 +344,20 @@ TEST_F(ServerWindow, TonesForTellAndSay)
     }
 }
 
+TEST_F(ServerWindow, BellOnStandardOutput)
+{
+    vpc_capture_stdio(true);
+    const int cases[][2] = {{0, 2}, {7, 1}, {0, 0}};   // kind, count
+    for (auto &c : cases) {
+        vpc_clear_tones();
+        beepcount = c[1];
+        dobeep(c[0]);
+        EXPECT_EQ(vpc_tones().size(), (size_t)c[1]) << "kind " << c[0];
+        for (const VpcTone &t : vpc_tones())
+            EXPECT_EQ(t.hz, 0u);
+    }
+}
+
 TEST_F(ServerWindow, TerminalModeScreenIsLeftAlone)
 {
     d_mode = 0;
