@@ -95,6 +95,14 @@ TEST_F(ServerWindow, LineEndsOfTheText)
     }
 }
 
+TEST_F(ServerWindow, ServerTextCannotEmptyTheWindow)
+{
+    boardup();
+    putstr("first line", 0);
+    putstr("odd \x05 byte", 0);
+    EXPECT_EQ(lastrows(2), (std::vector<std::string>{"first line", "odd   byte"}));
+}
+
 TEST_F(ServerWindow, LongWordsAreBrokenByTheStore)
 {
     boardup();
