@@ -1,0 +1,143 @@
+// Times keystrokes from the keyboard to the line, for the whole-process latency figure in
+// bench/:
+//
+//   keyprobe -p PORTFILE -f FIFO -n COUNT -b BYTES [-t MS]
+//
+// The client runs headless with a key script that repeats "wait", "dump text FIFO" and a key:
+// the dump is written when the program waits for input, and the key is pressed right after
+// it. This server keeps FIFO open, notes when each dump begins (a dump is the 25 rows of the
+// screen, each ending in a line feed) and counts the bytes arriving on its loopback
+// connection: keystroke k is on the line when (k + 1) * BYTES bytes have come. Standard output:
+// one line of NAME=VALUE in microseconds (min, median, p90, max) and the count. Exit status 0,
+// or 1 when a key did not arrive in time.
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int DEFAULT_TIMEOUT_MS = 10000;
+constexpr int DUMP_ROWS = 25;
+
+using Clock = std::chrono::steady_clock;
+
+int listen_loopback(const char *portfile)
+{
+    int ls = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (ls < 0 || bind(ls, reinterpret_cast<sockaddr *>(&a), sizeof a) < 0 ||
+        listen(ls, 1) < 0 || getsockname(ls, reinterpret_cast<sockaddr *>(&a), &len) < 0) {
+        perror("keyprobe: listen");
+        return -1;
+    }
+    std::string tmp = std::string(portfile) + ".tmp";
+    FILE *f = fopen(tmp.c_str(), "w");
+    if (!f || fprintf(f, "%d\n", ntohs(a.sin_port)) < 0 || fclose(f) != 0 ||
+        rename(tmp.c_str(), portfile) != 0) {
+        perror(portfile);
+        return -1;
+    }
+    return ls;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const char *portfile = nullptr, *fifo = nullptr;
+    int count = 0, bytes = 0, timeout_ms = DEFAULT_TIMEOUT_MS;
+    for (int opt; (opt = getopt(argc, argv, "p:f:n:b:t:")) != -1;) {
+        switch (opt) {
+        case 'p': portfile = optarg; break;
+        case 'f': fifo = optarg; break;
+        case 'n': count = atoi(optarg); break;
+        case 'b': bytes = atoi(optarg); break;
+        case 't': timeout_ms = atoi(optarg); break;
+        default: return 2;
+        }
+    }
+    if (!portfile || !fifo || count <= 0 || bytes <= 0 || timeout_ms <= 0) {
+        fprintf(stderr, "usage: keyprobe -p PORTFILE -f FIFO -n COUNT -b BYTES [-t MS]\n");
+        return 2;
+    }
+    // Read and write ends both held here: a dump never waits for a reader, and the FIFO never
+    // reaches its end between dumps.
+    int dumps = open(fifo, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int keep = open(fifo, O_WRONLY | O_CLOEXEC);
+    if (dumps < 0 || keep < 0) {
+        perror(fifo);
+        return 1;
+    }
+    int ls = listen_loopback(portfile);
+    if (ls < 0)
+        return 1;
+    pollfd lp{ls, POLLIN, 0};
+    if (poll(&lp, 1, timeout_ms) <= 0) {
+        fprintf(stderr, "keyprobe: nobody connected\n");
+        return 1;
+    }
+    int fd = accept4(ls, nullptr, nullptr, SOCK_CLOEXEC);
+    close(ls);
+    if (fd < 0) {
+        perror("keyprobe: accept");
+        return 1;
+    }
+    std::vector<Clock::time_point> started;   // when each dump began
+    std::vector<double> us;
+    long newlines = 0, received = 0;
+    bool in_dump = false;
+    while (static_cast<int>(us.size()) < count) {
+        pollfd p[2] = {{dumps, POLLIN, 0}, {fd, POLLIN, 0}};
+        if (poll(p, 2, timeout_ms) <= 0) {
+            fprintf(stderr, "keyprobe: keystroke %zu did not arrive\n", us.size());
+            return 1;
+        }
+        char buf[4096];
+        if (p[0].revents & POLLIN) {
+            ssize_t n = read(dumps, buf, sizeof buf);
+            for (ssize_t i = 0; i < n; i++) {
+                if (!in_dump) {
+                    started.push_back(Clock::now());
+                    in_dump = true;
+                }
+                if (buf[i] == '\n' && ++newlines % DUMP_ROWS == 0)
+                    in_dump = false;
+            }
+        }
+        if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+            ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                fprintf(stderr, "keyprobe: the client went away after %ld bytes, %zu keystrokes\n",
+                        received, us.size());
+                return 1;
+            }
+            received += n;
+            auto now = Clock::now();
+            while (static_cast<long>(us.size() + 1) * bytes <= received &&
+                   us.size() < started.size())
+                us.push_back(std::chrono::duration<double, std::micro>(now - started[us.size()]).count());
+        }
+    }
+    pollfd p{fd, POLLIN, 0};
+    char sink[256];
+    while (poll(&p, 1, timeout_ms) > 0 && recv(fd, sink, sizeof sink, 0) > 0) {
+    }
+    close(fd);
+    std::sort(us.begin(), us.end());
+    auto pct = [&us](double q) { return us[static_cast<size_t>(q * (us.size() - 1))]; };
+    printf("count=%d min_us=%.0f median_us=%.0f p90_us=%.0f max_us=%.0f\n", count, us.front(),
+           pct(0.5), pct(0.9), us.back());
+    return 0;
+}
