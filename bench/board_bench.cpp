@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include "board/board.h"
 #include "control/zavik.h"
+#include "display/statline.h"
 #include "parser/parse.h"
 #include "platform/vpc.h"
 #include "tests/goref.h"
@@ -18,6 +19,7 @@ void setupgame(int size, int at)
     mesg->btime = mesg->wtime = 300;
     mesg->bbyo = mesg->wbyo = -1;
     d_mode = 1;
+    board_disp_mode = 1;
     initboard(size);
     const goref::Game g = goref::makegame(size, LASTMOVE, 42);
     for (int k = 1; k <= LASTMOVE; k++) {

@@ -76,8 +76,7 @@ void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int 
         logline("Move %d not recorded\n", moveno, 0);
         if (!overflownoticed) {
             char line[80];
-            snprintf(line, sizeof line, "%%Move %d not recorded: the list holds %d moves\n",
-                     moveno, LASTMOVE);
+            snprintf(line, sizeof line, "%%Move %d not kept (%d at most)\n", moveno, LASTMOVE);
             putstr(line, txt_cols[1]);
             overflownoticed = 1;
         }

@@ -242,8 +242,6 @@ int Modem::recv(unsigned char *b)
 {
     if (xoff_)
         return 0;
-    if (rx_.empty())
-        pull();
     return rx_.pop(b) ? 1 : 0;   // the modem is always there: never -1
 }
 

@@ -17,8 +17,6 @@ public:
     {
         if (xoff_)
             return 0;
-        if (rx_.empty())
-            pull();
         if (rx_.pop(b))
             return 1;
         return link_ ? 0 : -1;

@@ -1,18 +1,24 @@
-// Test support for the board: the message record the replay reads its
+// Test support for the board: a fresh virtual PC, the message record the replay reads its
 // clocks from, the debug log in a temporary file, and a game fed in as the server sends it.
 #pragma once
 #include <cstdio>
 #include <string>
 #include "board/board.h"
 #include "control/zavik.h"
-#include <gtest/gtest.h>
+#include "harness.h"
 #include "parser/parse.h"
 #include "tests/goref.h"
 
-class BoardTest : public ::testing::Test {
+inline bool contains(const std::string &s, const std::string &piece)
+{
+    return s.find(piece) != std::string::npos;
+}
+
+class BoardTest : public VpcTest {
 protected:
     void SetUp() override
     {
+        VpcTest::SetUp();
         mesg = new ServerMessage{};
         mesg->btime = mesg->wtime = -1;
         mesg->bbyo = mesg->wbyo = -1;
@@ -25,6 +31,7 @@ protected:
         DEBUG = 0;
         delete mesg;
         mesg = nullptr;
+        VpcTest::TearDown();
     }
 
     // The debug log goes to a temporary file from here on.

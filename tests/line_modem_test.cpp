@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include "tests/line_loopback.h"
+#include "tests/tempdir.h"
 
 namespace {
 
@@ -126,10 +126,8 @@ TEST(Modem, DialConnectsAtTheUartRateAndCarriesBytesBothWays)
 
 TEST(Modem, DialsANameThroughTheResolverAndThroughThePhoneBook)
 {
-    char dir[] = "/tmp/zavik-modem-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_EQ(chdir(dir), 0);
-    setenv("ZAVIK_HOME", dir, 1);
+    TempDir dir;   // the program's directory, where the phone book lives
+    ASSERT_TRUE(dir.ok());
     LoopServer srv;
     FILE *f = fopen("zavik.dir", "w");
     ASSERT_NE(f, nullptr);
@@ -149,9 +147,6 @@ TEST(Modem, DialsANameThroughTheResolverAndThroughThePhoneBook)
         EXPECT_NE(seen.find(CONNECT_2400), std::string::npos) << seen;
         srv.drop();
     }
-    unlink("zavik.dir");
-    EXPECT_EQ(chdir("/"), 0);
-    rmdir(dir);
 }
 
 TEST(Modem, DialsThatReachNobodyGiveNoCarrier)

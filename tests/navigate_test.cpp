@@ -10,11 +10,6 @@ using Rows = std::vector<std::string>;
 
 class NavigateTest : public BoardTest {};
 
-static bool contains(const std::string &s, const std::string &part)
-{
-    return s.find(part) != std::string::npos;
-}
-
 // --- Stepping through a long game -----------------------------------------------------------
 
 // Every move as it arrives, then back to move 1 and forward to the end one move at a time,
