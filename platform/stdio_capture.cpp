@@ -1,6 +1,8 @@
 // Standard streams on the virtual PC. While capture is on, stdout is DOS console output (at the
 // cursor, in the current attribute, "\n" as CR LF, the bell character sounding the speaker)
-// and stdin is a line typed on the virtual keyboard with echo and Backspace editing.
+// and stdin is a line typed on the virtual keyboard with echo and Backspace editing. stderr is
+// console output too, as on DOS, so that the program's perror never writes on the host terminal
+// behind the presenter's back (the platform's own diagnostics use descriptor 2 directly).
 //
 // The exit text: what the program wrote to stdout after it last drew on the console itself
 // (for example "MY Exit" after the final clrscr) is kept, bounded, and written to the host's
@@ -21,7 +23,9 @@ constexpr size_t INPUT_LINE_MAX = 128;   // as DOS's buffered keyboard input: 12
 
 FILE *real_stdout = nullptr;
 FILE *real_stdin = nullptr;
+FILE *real_stderr = nullptr;
 FILE *console_out = nullptr;
+FILE *console_err = nullptr;
 FILE *console_in = nullptr;
 
 char exit_text[EXIT_TEXT_MAX];
@@ -142,28 +146,35 @@ void vpc_capture_stdio(bool on)
         fflush(stdout);
         console_out = fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, console_write,
                                                                      nullptr, no_close});
+        console_err = fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, console_write,
+                                                                     nullptr, no_close});
         console_in = fopencookie(nullptr, "r", cookie_io_functions_t{keyboard_read, nullptr,
                                                                     nullptr, no_close});
-        if (!console_out || !console_in) {
-            if (console_out)
-                fclose(console_out);
-            if (console_in)
-                fclose(console_in);
-            console_out = console_in = nullptr;
+        if (!console_out || !console_err || !console_in) {
+            for (FILE *f : {console_out, console_err, console_in})
+                if (f)
+                    fclose(f);
+            console_out = console_err = console_in = nullptr;
             return;
         }
         setvbuf(console_out, nullptr, _IONBF, 0);   // output shows at once, as on DOS
+        setvbuf(console_err, nullptr, _IONBF, 0);
         real_stdout = stdout;
         real_stdin = stdin;
+        real_stderr = stderr;
         stdout = console_out;
         stdin = console_in;
+        stderr = console_err;
         input_len = input_pos = 0;
     } else {
         fflush(console_out);
+        fflush(console_err);
         stdout = real_stdout;
         stdin = real_stdin;
+        stderr = real_stderr;
         fclose(console_out);
+        fclose(console_err);
         fclose(console_in);
-        console_out = console_in = nullptr;
+        console_out = console_err = console_in = nullptr;
     }
 }

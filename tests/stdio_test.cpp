@@ -1,4 +1,5 @@
 // Standard streams on the virtual screen and keyboard, and the text handed back at exit.
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,6 +53,18 @@ TEST_F(Stdio, StdoutIsConsoleOutput)
     vpc_cursor(&col, &row);
     EXPECT_EQ(col, 1);
     EXPECT_EQ(row, 5);
+}
+
+TEST_F(Stdio, StderrIsConsoleOutputToo)
+{
+    FILE *real = stderr;
+    gotoxy(1, 2);
+    vpc_capture_stdio(true);
+    errno = ENOENT;
+    perror("Error opening Dump file");
+    vpc_capture_stdio(false);
+    EXPECT_EQ(stderr, real);
+    EXPECT_EQ(screen_text(1, 2, 50), "Error opening Dump file: No such file or directory");
 }
 
 TEST_F(Stdio, StdinReadsAnEchoedEditedLine)
