@@ -65,9 +65,9 @@ static int16_t colourof(char c) { return c == 'W' ? 2 : 1; }
 // cut.
 int parsekibitz(ServerMessage *m, const char *text)
 {
-    char who[SCRATCHSIZE];
-    if (scan(text, KIBITZFORMAT, who) == 1) {
-        copyfield(m->kibitzer, sizeof m->kibitzer, who);
+    char player[SCRATCHSIZE];
+    if (scan(text, KIBITZFORMAT, player) == 1) {
+        copyfield(m->kibitzer, sizeof m->kibitzer, player);
         return 1;
     }
     while (*text == ' ' || *text == '\t')
