@@ -7,6 +7,8 @@
 #include "display/video.h"
 #include "parser/parse.h"
 #include "parser/parsepriv.h"
+#include "platform/vpc.h"
+#include "serial/serial.h"
 #include "tests/parser_support.h"
 
 namespace {
@@ -103,6 +105,42 @@ void BM_ReaderOverCorpus(benchmark::State &state)
     mesg = nullptr;
 }
 BENCHMARK(BM_ReaderOverCorpus);
+
+// The whole way: the bytes through the virtual PC's UART and the receive ring, split into lines
+// by pollserver and read by getmessage, as in client mode.
+void BM_GetMessageThroughTheLine(benchmark::State &state)
+{
+    const std::string &c = corpus();
+    size_t lines = countlines(c) + 1;
+    vpc_reset();
+    vpc_virtual_clock(true);
+    char err[200] = "";
+    if (vpc_plug(2, "test", err, sizeof err) != 0) {
+        state.SkipWithError(err);
+        return;
+    }
+    ServerMessage *m = mesg = newrecord();
+    boardsize = 19;
+    init_com();
+    size_t messages = 0;
+    for (auto _ : state) {
+        // The corpus ends outside any block: the prompt after it comes through as itself.
+        vpc_line_feed(2, c + "1 31999\r\n");
+        for (;;) {
+            int r = getmessage(m, 0);
+            messages += r == 1;
+            if (r == 1 && m->kind == PROMPT && m->prompt == 31999)
+                break;
+        }
+    }
+    benchmark::DoNotOptimize(messages);
+    state.SetItemsProcessed((int64_t)(lines * state.iterations()));
+    state.SetBytesProcessed((int64_t)(c.size() * state.iterations()));
+    close_com(0);
+    free(m);
+    mesg = nullptr;
+}
+BENCHMARK(BM_GetMessageThroughTheLine)->Unit(benchmark::kMillisecond);
 
 void BM_WhoList300(benchmark::State &state)
 {
