@@ -62,6 +62,60 @@ struct ScanSet {
     }
 };
 
+// One numeric conversion: an optional sign and decimal digits, at most max characters; false
+// when no digit follows. Too large a number is held at the end of long.
+bool readnumber(const unsigned char **in, long max, long *value)
+{
+    const unsigned char *p = *in;
+    long used = 0;
+    bool neg = false;
+    if (*p == '+' || *p == '-') {
+        neg = *p == '-';
+        p++;
+        used++;
+    }
+    if (used >= max || !digit(*p))
+        return false;
+    const unsigned long big = (unsigned long)LONG_MAX + 1;
+    unsigned long v = 0;
+    while (used < max && digit(*p)) {
+        v = v <= (ULONG_MAX - 9) / 10 ? v * 10 + (unsigned long)(*p - '0') : ULONG_MAX;
+        p++;
+        used++;
+    }
+    *in = p;
+    if (v > big)
+        v = big;
+    *value = neg ? (v == big ? LONG_MIN : -(long)v) : (v == big ? LONG_MAX : (long)v);
+    return true;
+}
+
+// A %s or %[ conversion: the characters of its set, at most max, into d (when given) with a
+// terminating zero. Returns how many it took.
+long readrun(const unsigned char **in, long max, const ScanSet *set, char *d)
+{
+    const unsigned char *p = *in;
+    long n = 0;
+    if (set && set->negate && set->end - set->begin == 1) {
+        // The common "%[^x]": everything up to one character.
+        unsigned char stop = (unsigned char)*set->begin;
+        while (n < max && p[n] && p[n] != stop)
+            n++;
+    } else if (set) {
+        while (n < max && set->has(p[n]))
+            n++;
+    } else {
+        while (n < max && p[n] && !space(p[n]))
+            n++;
+    }
+    if (d && n > 0) {
+        memcpy(d, p, (size_t)n);
+        d[n] = 0;
+    }
+    *in = p + n;
+    return n;
+}
+
 }  // namespace
 
 int scan(const char *s, const char *fmt, ...)
@@ -74,20 +128,21 @@ int scan(const char *s, const char *fmt, ...)
     int result = -2;   // set when the scan ends early
 
     while (*f && result == -2) {
-        if (space((unsigned char)*f)) {
-            while (space((unsigned char)*f))
-                f++;
-            while (space(*in))
-                in++;
-            continue;
-        }
-        if (*f != '%') {
+        if (*f != '%' && !space((unsigned char)*f)) {
+            // An ordinary character.
             if (*in == 0)
                 result = stored ? stored : EOF;
             else if (*in != (unsigned char)*f)
                 result = stored;
             else
                 in++, f++;
+            continue;
+        }
+        if (*f != '%') {
+            while (space((unsigned char)*f))
+                f++;
+            while (space(*in))
+                in++;
             continue;
         }
 
@@ -112,47 +167,32 @@ int scan(const char *s, const char *fmt, ...)
             continue;
         }
 
-        switch (conv) {
-        case 'd': {
-            const unsigned char *p = in;
-            long used = 0;
-            bool neg = false;
-            if (*p == '+' || *p == '-') {
-                neg = *p == '-';
-                p++;
-                used++;
-            }
-            if (used >= max || !digit(*p)) {
+        if (conv == 'd') {
+            long value;
+            if (!readnumber(&in, max, &value)) {
                 result = stored;
-                break;
+            } else if (!suppress) {
+                if (size == 'h') {
+                    long c = value < SHRT_MIN ? SHRT_MIN : value > SHRT_MAX ? SHRT_MAX : value;
+                    *va_arg(ap, short *) = (short)c;
+                } else if (size == 'l') {
+                    *va_arg(ap, long *) = value;
+                } else {
+                    long c = value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value;
+                    *va_arg(ap, int *) = (int)c;
+                }
+                stored++;
             }
-            unsigned long v = 0;
-            const unsigned long big = (unsigned long)LONG_MAX + 1;
-            while (used < max && digit(*p)) {
-                v = v <= (ULONG_MAX - 9) / 10 ? v * 10 + (unsigned long)(*p - '0') : ULONG_MAX;
-                p++;
-                used++;
-            }
-            in = p;
-            if (v > big)
-                v = big;
-            long value = neg ? (v == big ? LONG_MIN : -(long)v)
-                             : (v == big ? LONG_MAX : (long)v);
-            if (suppress)
-                break;
-            if (size == 'h') {
-                long c = value < SHRT_MIN ? SHRT_MIN : value > SHRT_MAX ? SHRT_MAX : value;
-                *va_arg(ap, short *) = (short)c;
-            } else if (size == 'l') {
-                *va_arg(ap, long *) = value;
-            } else {
-                long c = value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value;
-                *va_arg(ap, int *) = (int)c;
-            }
-            stored++;
-            break;
-        }
-        case 'c': {
+        } else if (conv == '[' || conv == 's') {
+            ScanSet set;
+            if (conv == '[')
+                f = set.read(f);
+            char *d = suppress ? nullptr : va_arg(ap, char *);
+            if (readrun(&in, max, conv == '[' ? &set : nullptr, d) == 0)
+                result = stored;
+            else if (d)
+                stored++;
+        } else if (conv == 'c') {
             long n = width > 0 ? width : 1;
             char *d = suppress ? nullptr : va_arg(ap, char *);
             for (long i = 0; i < n && *in; i++, in++)
@@ -160,62 +200,21 @@ int scan(const char *s, const char *fmt, ...)
                     d[i] = (char)*in;
             if (d)
                 stored++;
-            break;
-        }
-        case 's':
-        case '[': {
-            ScanSet set;
-            if (conv == '[')
-                f = set.read(f);
-            auto take = [&](unsigned char c) {
-                return conv == '[' ? set.has(c) : c != 0 && !space(c);
-            };
-            char *d = suppress ? nullptr : va_arg(ap, char *);
-            long n = 0;
-            if (conv == '[' && set.negate && set.end - set.begin == 1) {
-                // The common "%[^x]": everything up to one character.
-                unsigned char stop = (unsigned char)*set.begin;
-                while (n < max && in[n] && in[n] != stop)
-                    n++;
-                if (d)
-                    memcpy(d, in, (size_t)n);
-                in += n;
-            } else {
-                while (n < max && take(*in)) {
-                    if (d)
-                        d[n] = (char)*in;
-                    n++;
-                    in++;
-                }
-            }
-            if (n == 0) {
-                result = stored;
-                break;
-            }
-            if (d) {
-                d[n] = 0;
-                stored++;
-            }
-            break;
-        }
-        case 'f': {
+        } else if (conv == 'f') {
             float v;
             int used = 0;
             int r = sscanf((const char *)in, "%f%n", &v, &used);
             if (r != 1) {
                 result = r == EOF ? (stored ? stored : EOF) : stored;
-                break;
+            } else {
+                in += used;
+                if (!suppress) {
+                    *va_arg(ap, float *) = v;
+                    stored++;
+                }
             }
-            in += used;
-            if (!suppress) {
-                *va_arg(ap, float *) = v;
-                stored++;
-            }
-            break;
-        }
-        default:   // not a directive of the parsers' formats
-            result = stored;
-            break;
+        } else {
+            result = stored;   // not a directive of the parsers' formats
         }
     }
     va_end(ap);
