@@ -20,7 +20,8 @@
 
 static int16_t firstwho = 1;     // 1: the next WHO line is the header of a new list
 static int16_t movegame = -1;    // game number of the last move header line
-static char skipbuf[LINEMAX];    // lines read after an undo or a restored game
+static char skipbuf[LINEMAX];    // lines read after an undo or a restored game, of any length
+                                 // pollserver delivers
 
 void resetfields(void)
 {
@@ -305,6 +306,7 @@ int parsestatus(ServerMessage *m, const char *text)
 
 // ---- Score ------------------------------------------------------------------------------
 
+// Names keep 10 characters.
 int parsescore(ServerMessage *m, const char *text)
 {
     char wname[SCRATCHSIZE], bname[SCRATCHSIZE];
@@ -397,6 +399,7 @@ int parseshout(ServerMessage *m, const char *text)
         if (showlogin == 0) {
             m->kind = PLAIN;
         } else if (showlogin == 1) {
+            // The whole first word is looked up: a word too long for the list is on no list.
             char name[SCRATCHSIZE];
             if (scan(text, LOGINFORMAT, name) != 1 || !findname(name))
                 m->kind = PLAIN;

@@ -285,6 +285,70 @@ TEST_F(LineParser, MatchWithHandicapKomiAndUndo)
     EXPECT_EQ(m->gamenum, 5);
 }
 
+// Both players pass, dead stones are removed and the removal undone, and the score arrives held
+// until the prompt; the notice of the game on display ends it even with game notices off.
+TEST_F(LineParser, PassesScoringAndTheEndOfTheGame)
+{
+    ingame = 5;
+    boardon = 1;
+    setshowgame(0);
+    feed(transcript("scoring.txt"));
+    const int want[] = {PLAIN, MOVE, PROMPT, PLAIN, MOVE, INFO, PROMPT, REMOVESTONE, PROMPT,
+                        BOARDRESTORED, PROMPT, REMOVESTONE, PROMPT, INFO, SHOUT, SCORE};
+    std::vector<int> got;
+    while (next() == 1) {
+        got.push_back(m->kind);
+        if (m->kind == MOVE) {
+            EXPECT_EQ(m->x, 99);
+            EXPECT_EQ(m->y, 99);
+        }
+        if (m->kind == REMOVESTONE) {
+            EXPECT_EQ(m->x, 9);
+            EXPECT_EQ(m->y, 9);
+        }
+        if (m->kind == PROMPT && got.size() > 6) {
+            EXPECT_EQ(m->prompt, 7);
+        }
+    }
+    EXPECT_EQ(got, std::vector<int>(std::begin(want), std::end(want)));
+    EXPECT_EQ(ingame, -1);
+    EXPECT_STREQ(m->wname, "alice");
+    EXPECT_STREQ(m->bname, "bob");
+    EXPECT_FLOAT_EQ(m->wscore, 75.5f);
+    EXPECT_FLOAT_EQ(m->bscore, 60.0f);
+}
+
+// Observing game 12 from the stand-in: the moves so far, live moves with their clocks, a kibitz,
+// an undo by the players and the resignation.
+TEST_F(LineParser, ObservingAGame)
+{
+    ingame = 12;
+    observing = 1;
+    feed(transcript("session-client.txt") + block("blocks/game12-entry.txt") + "1 5\r\n" +
+         transcript("observe-12.txt"));
+    int moves = 0, lastmove = 0;
+    std::vector<int> others;
+    while (next() == 1) {
+        if (m->kind == MOVE) {
+            moves++;
+            lastmove = m->moveno;
+            EXPECT_EQ(m->gamenum, 12);
+        } else if (m->kind != PLAIN) {
+            others.push_back(m->kind);
+        }
+        if (m->kind == KIBITZ) {
+            EXPECT_STREQ(m->kibitzer, "carol [ 1k*]");
+            EXPECT_STREQ(m->kibitztext, "nice move");
+        }
+    }
+    EXPECT_EQ(others,
+              (std::vector<int>{PROMPT, GAMES, PROMPT, KIBITZ, UNDO, SHOUT, PROMPT}));
+    EXPECT_EQ(moves, 1 + 1 + 4);
+    EXPECT_EQ(lastmove, 154);
+    EXPECT_EQ(ingame, -1);
+    EXPECT_EQ(observing, 0);
+}
+
 // The lines after an undo may still be on their way: the reader waits for them.
 TEST_F(LineParser, UndoWaitsForItsThreeLines)
 {
