@@ -28,7 +28,7 @@ constexpr int IIR = 2;      // interrupt identification
 constexpr int LCR = 3;      // line control
 constexpr int MCR = 4;      // modem control
 constexpr int LSR = 5;      // line status
-[[maybe_unused]] constexpr int MSR = 6;      // modem status
+constexpr int MSR = 6;      // modem status
 
 constexpr unsigned char IER_RDA = 0x01;     // received-data interrupt
 constexpr unsigned char LCR_DLAB = 0x80;    // divisor latch access
@@ -38,7 +38,7 @@ constexpr unsigned char MCR_OUT1 = 0x04;
 constexpr unsigned char MCR_OUT2 = 0x08;    // gates the UART's interrupt line on a PC
 constexpr unsigned char LSR_DR = 0x01;      // data ready
 constexpr unsigned char LSR_THRE = 0x20;    // transmit holding register empty
-[[maybe_unused]] constexpr unsigned char MSR_DCD = 0x80;     // data carrier detect
+constexpr unsigned char MSR_DCD = 0x80;     // data carrier detect
 
 constexpr int PIC_CMD = 0x20;               // 8259 command port
 constexpr int PIC_MASK = 0x21;              // 8259 interrupt mask register
