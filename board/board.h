@@ -4,6 +4,8 @@
 #include <cstdint>
 
 constexpr int MAXMOVES = 500;         // records 1 .. 499 are usable
+constexpr int LASTMOVE = MAXMOVES - 1; // the highest move number the list can hold
+constexpr int MAXBOARD = 19;          // the board arrays hold at most 19 x 19 points
 constexpr int PASSMOVE = 99;          // x and y of a pass
 constexpr int HANDICAPMOVE = 100;     // x and y of a handicap of n stones are 100 + n
 constexpr uint8_t NOMOVE = 0xFF;      // colour of an empty record
@@ -29,8 +31,8 @@ extern const int16_t verts[3][26];    // low, middle, high handicap line by boar
 
 // --- Board, move list and capture rules ---------------------------------------------------
 void clearboard(Board b, int16_t counts[2]);
-void initboard(int size);
-void reinitboard(int size);
+int initboard(int size);              // 1 done; 0 refused (size 0 or beyond 19 either way)
+int reinitboard(int size);            // 1 done; 0 refused, as initboard
 int inRange(int x, int y);
 int alive(Board b, int x, int y);
 void removeStones(Board b, int16_t counts[2], int x, int y);

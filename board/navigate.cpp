@@ -1,17 +1,260 @@
-// Move navigation and game updates.
+// Move navigation and game updates: recording the moves the server sends, undo, stepping
+// through the game, and putting the followed game back after a status board.
+#include <cstdio>
+#include <cstring>
 #include "board/board.h"
+#include "control/zavik.h"
+#include "display/statline.h"
+#include "display/video.h"
+#include "games/stgmsort.h"
 
 int savemaxmove = 0;
 int savemaxflag = 1;
 
-void makemove(int, int, int, uint8_t, int, int, int, int) {}   // UNBUILT
-void undo(void) {}                          // UNBUILT
-int forward(int) { return 1; }              // UNBUILT
-int backward(int) { return 1; }             // UNBUILT
-int beginninggame(void) { return 1; }       // UNBUILT
-int endgame(void) { return 1; }             // UNBUILT
-void savemaxmoves(void) {}                  // UNBUILT
-void restoremaxmoves(void) {}               // UNBUILT
-void restoreboardsize(void) {}              // UNBUILT
-void restgame(void) {}                      // UNBUILT
-void redrawboard(int) {}                    // UNBUILT
+// The game as it stood when the first of a series of status boards covered it. A status board
+// of another size sets the board up afresh, which empties the move list; restgame brings the
+// records back from here.
+static MoveRecord savedmoves[MAXMOVES];
+static int savedmovenum = 0;
+
+// The notice that moves beyond the list are not kept is shown once per move list.
+static int overflownoticed = 0;
+
+static void logline(const char *fmt, int a, int b, int c = 0)
+{
+    if (!DEBUG || !blah)
+        return;
+    fprintf(blah, fmt, a, b, c);
+    fflush(blah);
+}
+
+// The server's name of a column: the letters A to T without I.
+static char columnletter(int x)
+{
+    return (char)('A' + x + (x >= 8 ? 1 : 0));
+}
+
+// "name (rank)" of both players of the followed game, the board titles.
+static void showtitles(void)
+{
+    char black[NAMESIZE + RANKSIZE + 4], white[NAMESIZE + RANKSIZE + 4];
+    snprintf(black, sizeof black, "%.*s (%.*s)", NAMESIZE - 1, curgame.bname, RANKSIZE - 1,
+             curgame.brank);
+    snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, curgame.wname, RANKSIZE - 1,
+             curgame.wrank);
+    boardtitle(black, white);
+}
+
+// The one-line notice of a move that arrives while the user looks at an earlier position.
+static void announce(int x, int y, int moveno, uint8_t color)
+{
+    char line[80];
+    const char *side = color == 1 ? "Black" : "White";
+    if (x > HANDICAPMOVE)
+        snprintf(line, sizeof line, "Handicap in Game %d set to %d\n", ingame, x - HANDICAPMOVE);
+    else if (x == PASSMOVE)
+        snprintf(line, sizeof line, "Move %d in Game %d %s: Pass\n", moveno, ingame, side);
+    else
+        snprintf(line, sizeof line, "Move %d in Game %d %s: %c%d\n", moveno, ingame, side,
+                 columnletter(x), cursize - y);
+    putstr(line, txt_cols[0]);
+}
+
+// ============================================================================================
+// Game updates
+// ============================================================================================
+
+void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo)
+{
+    // 1. Gaps and resent moves show only in the debug log.
+    if (moveno != maxmove + 1)
+        logline("Move (%d) recieved, (%d) expected\n", moveno, maxmove + 1);
+    if (maxmove == 0)
+        overflownoticed = 0;
+    // The list holds moves 0 to 499; anything else is not recorded and the board stays.
+    if (moveno < 0 || moveno > LASTMOVE) {
+        logline("Move %d not recorded\n", moveno, 0);
+        if (!overflownoticed) {
+            char line[80];
+            snprintf(line, sizeof line, "%%Move %d not kept (%d at most)\n", moveno, LASTMOVE);
+            putstr(line, txt_cols[1]);
+            overflownoticed = 1;
+        }
+        return;
+    }
+    // 2.
+    const int shown = movenum;
+    int live = 1;
+    // 3. The user looks at an earlier position: a move beyond the end does not move the board.
+    if (movenum != maxmove) {
+        logline("Move %d, currently at move %d\n", moveno, movenum);
+        live = moveno <= maxmove;
+        announce(x, y, moveno, color);
+    }
+    // 4.
+    if (live && dohighlight) {
+        unhighlight(lasti, lastj);
+        lasti = lastj = -1;
+    }
+    // 5. A new game's first move clears the handicap field.
+    if (live && moveno == 1 && x <= MAXBOARD)
+        showhcap(0);
+    // 6. The record.
+    MoveRecord &m = moves[moveno];
+    if (x > HANDICAPMOVE) {
+        if (live)
+            showhcap(x - HANDICAPMOVE);
+        m = MoveRecord{(int16_t)x, (int16_t)x, color};
+        if (live && dohighlight)
+            highlight(x, y, moveno, color, btime, bbyo, wtime, wbyo);
+    } else if (x == PASSMOVE) {
+        m = MoveRecord{PASSMOVE, PASSMOVE, color};
+        if (live && dohighlight) {
+            highlight(x, y, moveno, color, btime, bbyo, wtime, wbyo);
+            drawpris(prisoners);
+        }
+    } else {
+        m = MoveRecord{(int16_t)x, (int16_t)y, color};
+    }
+    // 7, 8. A correction of an existing move brings the display to the end of the game.
+    if (moveno > maxmove)
+        maxmove = moveno;
+    movenum = live ? maxmove : shown;
+    // 9.
+    construct(movenum);
+}
+
+void undo(void)
+{
+    if (maxmove == 0)
+        return;
+    maxmove--;
+    if (maxmove > 0) {
+        construct(maxmove);
+        return;
+    }
+    movenum = 0;
+    unhighlight(lasti, lastj);
+    lasti = lastj = -1;
+    for (int x = 0; x < cursize; x++)
+        for (int y = 0; y < cursize; y++)
+            if (board[x][y] != 0) {
+                drawStone(x, y, 0);
+                board[x][y] = 0;
+            }
+}
+
+// ============================================================================================
+// Navigation: each returns 1 without doing anything while the move list is empty
+// ============================================================================================
+
+int forward(int n)
+{
+    if (maxmove == 0)
+        return 1;
+    if (movenum < maxmove)
+        construct(movenum + n);
+    return 0;
+}
+
+int backward(int n)
+{
+    if (maxmove == 0)
+        return 1;
+    if (movenum > 1)
+        construct(movenum - n);
+    return 0;
+}
+
+int beginninggame(void)
+{
+    if (maxmove == 0)
+        return 1;
+    construct(1);
+    return 0;
+}
+
+int endgame(void)
+{
+    if (maxmove == 0)
+        return 1;
+    construct(maxmove);
+    return 0;
+}
+
+// ============================================================================================
+// Status boards
+// ============================================================================================
+
+// Saves once per series of status boards: the second of two in a row keeps the first's value.
+void savemaxmoves(void)
+{
+    if (!savemaxflag)
+        return;
+    savemaxmove = maxmove;
+    savemaxflag = 0;
+    memcpy(savedmoves, moves, sizeof moves);
+    savedmovenum = movenum;
+}
+
+void restoremaxmoves(void)
+{
+    maxmove = savemaxmove;
+    savemaxflag = 1;
+}
+
+void restoreboardsize(void)
+{
+    if (cursize != curgame.size)
+        reinitboard(curgame.size);
+}
+
+void restgame(void)
+{
+    if (!needrestore)
+        return;
+    logline("RestGame MX: %d SX %d MV %d\n", maxmove, savemaxmove, movenum);
+    // The status board was of another size and emptied the move list: the board goes back up
+    // at the game's size with the records saved before the status board.
+    if (!savemaxflag && cursize != curgame.size && curgame.size >= 1 &&
+        curgame.size <= MAXBOARD) {
+        initboard(-curgame.size);
+        memcpy(moves, savedmoves, sizeof moves);
+        restoremaxmoves();
+        movenum = savedmovenum;
+        needrestore = 0;
+        redrawboard(0);
+        return;
+    }
+    restoreboardsize();
+    // With nothing saved, a game was set up since the status board (which restored the saved
+    // value then): its own list stays.
+    if (!savemaxflag)
+        restoremaxmoves();
+    construct(movenum);
+    needrestore = 0;
+    showtitles();
+    displaygamenumber(ingame);
+}
+
+// The full redraw; clear = 1 also empties the move list (the caller fetches it again).
+void redrawboard(int clear)
+{
+    if (clear)
+        initboard(cursize);
+    else
+        reinitboard(cursize);
+    showtitles();
+    showkomi(curgame.komi);
+    if (curgame.handicap != 0)
+        showhcap(curgame.handicap);
+    displaygamenumber(ingame);
+    if (movenum != 0)
+        construct(movenum);
+    if (prefix[0] != '\0')
+        showprefix(prefix);
+    show_stat(0);
+    addchar(0, 1);
+    if (boardmode)
+        setcursor(xcur, ycur);
+}

@@ -1,6 +1,24 @@
 // Start-up, terminal mode and shutdown.
+//
+// The program starts as a plain terminal on the serial line: the user dials and logs on by
+// hand, then switches to client mode with F3 or Alt-C. The quit keys end it from terminal
+// mode; myexit ends it from any state (Ctrl-Break).
 #include "control/zavik.h"
+#include "display/graph.h"
+#include "display/statline.h"
+#include "display/video.h"
+#include "games/list.h"
+#include "games/stgmsort.h"
+#include "parser/parse.h"
+#include "platform/bios.h"
+#include "platform/conio.h"
+#include "platform/dos.h"
+#include "platform/io.h"
+#include "serial/serial.h"
+#include "setup/setup.h"
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int d_mode = 0;
 int boardon = 0;
@@ -13,10 +31,372 @@ int TERM_DEBUG = 0;
 FILE *blah = nullptr;
 struct text_info org_ti;
 
-int zavik_main(int, char **) { return 0; }  // UNBUILT
-void initialize(void) {}                    // UNBUILT
-void myexit(int status) { exit(status); }   // UNBUILT
-void copy_right(void) {}                    // UNBUILT
-void draw_box(int, int, int, int) {}        // UNBUILT
-void init_dump(void) {}                     // UNBUILT
-void clear_board_state(void) {}             // UNBUILT
+static const char HINT[] = "Use F3 to enter client mode after you log on to igs.\n";
+
+constexpr int MAXDUMP = 9;          // dump1.qev .. dump9.qev
+constexpr int ANSWERSIZE = 444;     // the answer to the dump-file question: 443 characters
+constexpr int DUMPNAMESIZE = 16;
+
+// ---------------------------------------------------------------------------------------------
+// Messages of the debug-log code: on the terminal screen in terminal mode, in the server
+// window in client mode
+// ---------------------------------------------------------------------------------------------
+
+static void notice(const char *text)
+{
+    if (d_mode == 0) {
+        fputs(text, stdout);
+        fflush(stdout);
+    } else {
+        putstr(text, txt_cols[1]);
+    }
+}
+
+static void dump_error(void)
+{
+    notice(_strerror("Error opening Dump file"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dump file
+// ---------------------------------------------------------------------------------------------
+
+static void dump_name(char *name, int n) { snprintf(name, DUMPNAMESIZE, "dump%d.qev", n); }
+
+// Opens dump file n as the log; 1 on success. Without a log DEBUG is 0, so that nothing
+// writes to a log that is not there.
+static int open_dump(int n)
+{
+    char name[DUMPNAMESIZE];
+    dump_name(name, n);
+    blah = fopen(progfile(name), "w");
+    if (!blah) {
+        dump_error();
+        DEBUG = 0;
+        return 0;
+    }
+    char text[64];
+    snprintf(text, sizeof text, "Creating dump file: %s\n", name);
+    notice(text);
+    DEBUG = n;
+    return 1;
+}
+
+void init_dump(void)
+{
+    char name[DUMPNAMESIZE];
+    for (int n = 1; n <= MAXDUMP; n++) {
+        dump_name(name, n);
+        if (access(progfile(name), 0) != 0) {
+            open_dump(n);
+            return;
+        }
+    }
+
+    notice("Too many dump files.  Delete dump files (dump?.qev)?\n");
+    char answer[ANSWERSIZE];
+    if (!fgets(answer, sizeof answer, stdin))
+        answer[0] = '\0';
+    if (answer[0] != 'Y' && answer[0] != 'y') {
+        notice("Dump file not created.\n");
+        DEBUG = 0;
+        return;
+    }
+    for (int n = 0; n <= MAXDUMP; n++) {
+        dump_name(name, n);
+        unlink(progfile(name));
+    }
+    open_dump(1);
+}
+
+static void close_dump(void)
+{
+    if (blah)
+        fclose(blah);
+    blah = nullptr;
+    DEBUG = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Splash screen
+// ---------------------------------------------------------------------------------------------
+
+struct SplashLine {
+    int col, row;
+    const char *text;
+};
+
+static constexpr SplashLine splash[] = {
+    {35, 6, "ZAVIK 4.7 a"},
+    {18, 7, "Release of May 1993, written by the ZAVIK authors"},
+    {27, 8, "Tested by the ZAVIK user group"},
+    {9, 10, "  ZAVIK 4.7 is a client program for PC users of the Internet Go"},
+    {9, 11, "Server. ZAVIK provides ascii and graphical user interfaces to  "},
+    {9, 12, "IGS. ZAVIK also supports a mouse click-and-play function.      "},
+    {9, 13, "Parts of ZAVIK reuse the code of an earlier client for IGS.    "},
+    {9, 14, "Use F1 for on-line help. See the README file for complete help."},
+    {9, 16, "Send your comments to: zavik@example.org"},
+    {9, 17, "Currently active go servers are located at:"},
+    {9, 18, "igs.joyjoy.net 6969             210.155.158.200 6969"},
+    {9, 19, "go.example.net 6969             192.0.2.69 6969"},
+};
+
+void draw_box(int left, int top, int right, int bottom)
+{
+    textcolor(4);                      // red on the current background
+    for (int col = left + 1; col < right; col++) {
+        gotoxy(col, top);
+        putch(0xCD);
+        gotoxy(col, bottom);
+        putch(0xCD);
+    }
+    for (int row = top + 1; row < bottom; row++) {
+        gotoxy(left, row);
+        putch(0xBA);
+        gotoxy(right, row);
+        putch(0xBA);
+    }
+    gotoxy(left, top);
+    putch(0xC9);
+    gotoxy(left, bottom);
+    putch(0xC8);
+    gotoxy(right, top);
+    putch(0xBB);
+    gotoxy(right, bottom);
+    putch(0xBC);
+    textattr(0x70);
+}
+
+void copy_right(void)
+{
+    textattr(0x70);                    // black on light grey
+    clrscr();
+    draw_box(6, 3, 74, 23);
+    for (const SplashLine &line : splash) {
+        gotoxy(line.col, line.row);
+        cputs(line.text);
+    }
+    gotoxy(28, 21);
+    textattr(0xF0);                    // black on white, blinking
+    cputs("Press any key to continue");
+    if (getch() == 0)                  // an extended key: its scan code is not a keystroke
+        getch();                       // for the terminal
+    textattr(0x70);
+    clrscr();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Defaults
+// ---------------------------------------------------------------------------------------------
+
+void initialize(void)
+{
+    mesg = (ServerMessage *)farcalloc(1, sizeof(ServerMessage));
+    if (!mesg) {
+        printf("unable to allocate memory for message\n");
+        exit(1);
+    }
+    init_stat();
+    prefix[0] = '\0';
+    choosesort("name");
+    choosegamesort("number");
+    loc = local;
+    mesg->nwho = 0;
+    for (int i = 0; i < MAXWHO; i++)
+        mesg->whoptr[i] = mesg->whoentries[i];
+    initparser();
+    color_set(0);
+    tog_multi_text(-1);
+    tog_brd_col(1);
+    tog_gry_back(1);
+    line_end = nl;
+    faces = 0;
+    setshowshout(1);
+    setshowgame(1);
+    setshowlogin(1);
+    saybeep = 0;
+    tellbeep = 0;
+    DEBUG = 0;
+    TERM_DEBUG = 0;
+    openlistfile();
+    // The EGA/VGA and IBM 8514 drivers are built into the graphics library: nothing to
+    // register, nothing to load from files.
+}
+
+void clear_board_state(void)
+{
+    boardon = 0;
+    observing = 0;
+    boardmode = 0;
+    ingame = -1;
+    endAscii();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shutdown
+// ---------------------------------------------------------------------------------------------
+
+void myexit(int status)
+{
+    if (boardon)
+        endAscii();
+    reset_pal();
+    close_com(1);                      // the line is always hung up
+    if (DEBUG)
+        close_dump();
+    closelistfile();
+    textattr(org_ti.attribute);
+    clrscr();
+    printf("MY Exit\n");
+    fflush(stdout);
+    exit(status);
+}
+
+static int on_ctrl_break(void) { myexit(1); }
+
+// The quit keys of terminal mode: everything is put back as the program found it.
+static void quit(int hangup)
+{
+    if (DEBUG)
+        close_dump();
+    closelistfile();
+    reset_pal();
+    close_com(hangup);
+    textmode(org_ti.currmode);
+    window(org_ti.winleft, org_ti.wintop, org_ti.winright, org_ti.winbottom);
+    textattr(org_ti.attribute);
+    clrscr();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Terminal mode
+// ---------------------------------------------------------------------------------------------
+
+enum TermAction { TK_CLIENT, TK_HELP, TK_SETUP, TK_QUIT_HANGUP, TK_QUIT_STAY, TK_SEND };
+
+struct TermKey {
+    unsigned char scan;     // BIOS scan code of the extended key
+    TermAction action;
+    const char *bytes;      // TK_SEND: what goes to the line
+};
+
+static constexpr TermKey termkeys[] = {
+    {0x3D, TK_CLIENT, nullptr},        // F3
+    {0x2E, TK_CLIENT, nullptr},        // Alt-C
+    {0x3B, TK_HELP, nullptr},          // F1
+    {0x1F, TK_SETUP, nullptr},         // Alt-S
+    {0x2D, TK_QUIT_HANGUP, nullptr},   // Alt-X
+    {0x10, TK_QUIT_HANGUP, nullptr},   // Alt-Q
+    {0x2C, TK_QUIT_STAY, nullptr},     // Alt-Z: the modem keeps the call
+    // The cursor keys always send the ESC O forms, whatever mode the host asked for.
+    {0x48, TK_SEND, "\033OA"},         // Up
+    {0x50, TK_SEND, "\033OB"},         // Down
+    {0x4D, TK_SEND, "\033OC"},         // Right
+    {0x4B, TK_SEND, "\033OD"},         // Left
+    {0x53, TK_SEND, "\177"},           // Del
+};
+
+static const TermKey *find_termkey(int scan)
+{
+    for (const TermKey &key : termkeys)
+        if (key.scan == scan)
+            return &key;
+    return nullptr;
+}
+
+static void send_bytes(const char *bytes)
+{
+    for (const char *p = bytes; *p; p++)
+        sendchar(*p);
+}
+
+// Runs terminal mode until the user quits; returns the hang-up flag for close_com.
+static int terminal_loop(void)
+{
+    for (;;) {
+        empty_com_buffer("");
+        if (d_mode == 1) {
+            client_mode();
+            if (d_mode == 0)
+                empty_com_buffer(HINT);
+            continue;
+        }
+        if (d_mode != 0)
+            handleterm();
+
+        int key = bioskey(1);
+        if (key == -1)
+            myexit(1);
+        if (key == 0)
+            continue;
+        int c = getch();
+        if (c != 0) {
+            sendchar((char)c);         // as typed: no echo, no translation
+            continue;
+        }
+        const TermKey *tk = find_termkey(getch());
+        if (!tk)
+            continue;                  // every other extended key does nothing
+        switch (tk->action) {
+        case TK_CLIENT:
+            d_mode = 1;
+            break;
+        case TK_HELP:
+            help();
+            break;
+        case TK_SETUP: {
+            int result = setup_menu(6);
+            if (result > 0)
+                init_dump();
+            else if (result < 0)
+                empty_com_buffer("Dump file closed");
+            break;
+        }
+        case TK_QUIT_HANGUP:
+            return 1;
+        case TK_QUIT_STAY:
+            return 0;
+        case TK_SEND:
+            send_bytes(tk->bytes);
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+// ---------------------------------------------------------------------------------------------
+
+static int env_on(const char *name)
+{
+    const char *value = getenv(name);
+    return value && strcmp(value, "1") == 0;
+}
+
+int zavik_main(int, char **)
+{
+    gettextinfo(&org_ti);
+    textmode(3);
+    ctrlbrk(on_ctrl_break);
+    copy_right();
+    initialize();
+
+    // The configuration file and the command line are not read yet: the port opens with the
+    // defaults (COM2, 2400 baud, no parity). The debug log can be asked for from outside.
+    if (env_on("ZAVIK_DEBUG"))
+        DEBUG = 1;
+    if (env_on("ZAVIK_TERM_DEBUG"))
+        TERM_DEBUG = 1;
+    init_com();
+
+    textattr(term_attr[0]);
+    clrscr();
+    if (DEBUG)
+        init_dump();
+    window(1, 1, 80, 24);              // terminal mode uses rows 1 to 24
+    empty_com_buffer(HINT);
+
+    int hangup = terminal_loop();
+    quit(hangup);
+    return 0;
+}

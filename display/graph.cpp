@@ -1,5 +1,17 @@
-// Graphics board, colour schemes, adapter selection, click-to-point mapping.
+// Graphics board, colour schemes of both display modes (text palette, terminal attributes,
+// graphics colours), adapter selection and the mapping of a mouse click to a board point.
 #include "display/graph.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include "board/board.h"
+#include "control/zavik.h"
+#include "display/mouse.h"
+#include "display/statline.h"
+#include "display/video.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
 
 int vd_set[4] = {3, 1, 640, 350};
 int monochrome = 0;
@@ -9,23 +21,227 @@ int gra_color[8] = {7, 15, 6, 15, 0, 0, 0, 1};
 int term_attr[16] = {0x17, 0x1F, 0x1F, 0x1F, 0x97, 0x9F, 0x9F, 0x9F,
                      0x70, 0x7F, 0x7F, 0x7F, 0xF0, 0xFF, 0xFF, 0xFF};
 
-void set_ega_mode(void) {}                  // UNBUILT
-void set_vga_mode(void) {}                  // UNBUILT
-void set_8514_mode(void) {}                 // UNBUILT
-void set_herc_mode(void) {}                 // UNBUILT
-void init_graphic(void) {}                  // UNBUILT
-void my_closegraph(void) {}                 // UNBUILT
+namespace {
+
+constexpr unsigned BIOSSEG = 0x40, VIDEOMODE = 0x49;   // BIOS data byte of the video mode
+constexpr int HERC_DRIVER = 7;
+unsigned char herc_patch;   // the video-mode byte found when the Hercules display opened
+
+// One adapter choice: BGI driver and mode, screen size, cell geometry, status-line value.
+struct Adapter {
+    int driver, mode, width, height;
+    int rx, ry, trY, trows;
+    int dispmode;
+};
+constexpr Adapter EGA_AD = {3, 1, 640, 350, 8, 13, 12, 22, 2};
+constexpr Adapter VGA_AD = {9, 2, 640, 480, 8, 17, 12, 33, 3};
+constexpr Adapter IBM8514_AD = {6, 0, 640, 480, 8, 17, 12, 33, 5};
+constexpr Adapter HERC_AD = {7, 0, 720, 348, 9, 14, 12, 23, 6};
+
+void select(const Adapter &a)
+{
+    vd_set[0] = a.driver;
+    vd_set[1] = a.mode;
+    vd_set[2] = a.width;
+    vd_set[3] = a.height;
+    res_x = a.rx;
+    res_y = a.ry;
+    text_res_y = a.trY;
+    text_rows = a.trows;
+    set_stat(2, a.dispmode);
+}
+
+// Graphics colours by scheme (full colour, grey scale, monochrome); entry 2, the board, is
+// taken from the board colour setting.
+constexpr int gra_schemes[3][8] = {
+    {7, 15, 6, 15, 0, 0, 0, 1},
+    {14, 15, 7, 15, 0, 0, 0, 1},
+    {1, 0, 1, 1, 0, 0, 1, 0},
+};
+
+// The board's graphics colour for the scheme and the board colour setting.
+void boardcolour(void)
+{
+    if (monochrome == 0)
+        gra_color[2] = bright_board ? 14 : 6;
+    else if (monochrome == 2)
+        gra_color[2] = bright_board ? -1 : 1;
+}
+
+// Terminal-mode attributes 0 to 7 in full colour and in grey scale or monochrome.
+constexpr int term_full[8] = {0x17, 0x1F, 0x1F, 0x1F, 0x97, 0x9F, 0x9F, 0x9F};
+constexpr int term_grey[8] = {0x07, 0x0F, 0x01, 0x09, 0x87, 0x8F, 0x81, 0x89};
+constexpr int term_high[8] = {0x70, 0x7F, 0x7F, 0x7F, 0xF0, 0xFF, 0xFF, 0xFF};
+
+int toggled(int how, int now) { return how > 0 ? 1 : how < 0 ? 0 : !now; }
+
+}  // namespace
+
+// --- Adapter selection and the graphics display -------------------------------------------
+
+void set_ega_mode(void) { select(EGA_AD); }
+void set_vga_mode(void) { select(VGA_AD); }
+void set_8514_mode(void) { select(IBM8514_AD); }
+void set_herc_mode(void) { select(HERC_AD); }
+
+void init_graphic(void)
+{
+    int driver = vd_set[0], mode = vd_set[1];
+    initgraph(&driver, &mode, "");
+    int err = graphresult();
+    if (err != grOk) {
+        d_mode = 1;
+        // Without a board the notice goes into the server window's store all the same: the
+        // board screen about to be drawn would wipe it from the full-screen window at once.
+        int wasboard = boardon;
+        boardon = 1;
+        putstr("Unable to open graphics mode\n", txt_cols[1]);
+        boardon = wasboard;
+        if (DEBUG && blah) {
+            fprintf(blah, "Graphics Error: %d Driver %d Mode %d\n", err, driver, mode);
+            fflush(blah);
+        }
+        return;
+    }
+    // graphics: text style, the cursor image, the stone images and the background fill
+    if (vd_set[0] == HERC_DRIVER) {
+        herc_patch = peekb(BIOSSEG, VIDEOMODE);
+        pokeb(BIOSSEG, VIDEOMODE, 6);
+    }
+}
+
+void my_closegraph(void)
+{
+    if (vd_set[0] == HERC_DRIVER)
+        pokeb(BIOSSEG, VIDEOMODE, 7);
+    closegraph();
+}
+
 void init_gstone(void) {}                   // UNBUILT
 void _drawgstone(int, int, int, int) {}     // UNBUILT
 void drawgstone(int, int, int) {}           // UNBUILT
 void drawsquare(int, int, unsigned char) {} // UNBUILT
 void clear_screen(int) {}                   // UNBUILT
-int get_x(int) { return -1; }               // UNBUILT
-int get_y(int) { return -1; }               // UNBUILT
-void color_set(int) {}                      // UNBUILT
-int tog_brd_col(int) { return 0; }          // UNBUILT
-int tog_wht_out(int) { return 0; }          // UNBUILT
-void tog_gry_back(int) {}                   // UNBUILT
-void reset_pal(void) {}                     // UNBUILT
+
+// --- From a click to a board point -------------------------------------------------------
+
+int get_x(int col)
+{
+    if (d_mode == 2) {
+        // Each column owns a band 2R pixels wide around its centre (2x + 4) R + R / 2.
+        double R = res_x;
+        double r = std::fmod(col - R / 2, 2 * R);
+        if (r >= -R && r <= R)
+            return (int)std::floor((col - r - 4 * R - R / 2) / (2 * R));
+        return (int)std::floor((col - r - 3 * R + R / 2) / (2 * R));
+    }
+    // Intersection x is on screen column 2x + 5; the blank to its right counts as x too.
+    int r = (col - 3) % 2;
+    return (col - r) / 2 - 2;
+}
+
+int get_y(int row)
+{
+    if (d_mode == 2) {
+        int S = res_y, h = res_y / 2;
+        if (S <= 0)
+            return -1;
+        int r = (row - h) % S;
+        if (r >= -h && r <= h)
+            return (row - r) / S - 4;
+        return (row - r) / S - 3;
+    }
+    return row - 5;
+}
+
+// --- Colour schemes and switches ---------------------------------------------------------
+
+void setpal(int reg, int value)
+{
+    union REGS r = {};
+    r.x.ax = 0x1000;
+    r.h.bl = (unsigned char)reg;
+    r.h.bh = (unsigned char)value;
+    int86(0x10, &r, &r);
+}
+
+void reset_pal(void)
+{
+    setpal(6, 0x14);
+    setpal(7, 7);
+}
+
+void color_set(int mode)
+{
+    monochrome = mode;
+    // Flipped and flipped back: the text colours follow the new scheme, multi_text stays.
+    tog_multi_text(0);
+    tog_multi_text(0);
+    if (mode >= 0 && mode <= 2) {
+        for (int i = 0; i < 8; i++)
+            gra_color[i] = gra_schemes[mode][i];
+        boardcolour();
+    }
+    for (int i = 0; i < 8; i++) {
+        term_attr[i] = mode == 0 ? term_full[i] : term_grey[i];
+        term_attr[8 + i] = term_high[i];
+    }
+    if (d_mode == 1)
+        set_amode();
+    else if (d_mode == 2) {
+        // graphics: rebuild the stone images and redraw the whole screen
+    } else
+        textattr(term_attr[0]);
+}
+
+void tog_gry_back(int how)
+{
+    if (monochrome != 0)
+        return;
+    if (how > 0 || (how == 0 && gra_color[0] == 15)) {
+        gra_color[0] = 7;
+        gra_color[1] = 15;
+    } else {
+        gra_color[0] = 15;
+        gra_color[1] = 7;
+    }
+    if (d_mode == 2) {
+        // graphics: redraw the whole screen on the new background
+    }
+}
+
+int tog_brd_col(int how)
+{
+    bright_board = toggled(how, bright_board);
+    boardcolour();
+    if (d_mode != 0 && boardon) {
+        mouse_off();
+        if (d_mode == 2) {
+            // graphics: rebuild the stone images and clear_screen(0)
+        } else {
+            clrscr();
+            setpal(6, bright_board ? 6 : 0x14);
+        }
+        redrawboard(0);
+        if (boardmode)
+            setcursor(xcur, ycur);
+        else
+            addcharline((int)strlen(local) + 1, '\n');
+        show_stat(0);
+        init_mouse();
+        mouse_on();
+    }
+    return bright_board;
+}
+
+int tog_wht_out(int how)
+{
+    outlining = toggled(how, outlining);
+    if (d_mode == 2 && boardon) {
+        // graphics: rebuild the stone images and redraw the whole screen
+    }
+    return outlining;
+}
+
 void switch_vga_mode(void) {}               // UNBUILT
 void switch_ega_mode(void) {}               // UNBUILT

@@ -28,5 +28,6 @@ int tog_brd_col(int how);
 int tog_wht_out(int how);
 void tog_gry_back(int how);
 void reset_pal(void);
+void setpal(int reg, int value);   // text console palette register reg = colour value
 void switch_vga_mode(void);
 void switch_ega_mode(void);

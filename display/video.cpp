@@ -1,5 +1,16 @@
-// Screen layout and text windows.
+// Screen layout and text windows: the fixed rectangles, the server text window with its line
+// store and word wrap, the command and prefix lines, the pager and the beeps.
 #include "display/video.h"
+
+#include <cstdio>
+#include <cstring>
+#include "board/board.h"
+#include "control/zavik.h"
+#include "display/graph.h"
+#include "display/mouse.h"
+#include "display/statline.h"
+#include "platform/conio.h"
+#include "platform/dos.h"
 
 const TextWindow txt_boardwin = {1, 2, 44, 25};
 const TextWindow gra_boardwin = {0, 1, 43, 24};
@@ -20,20 +31,501 @@ char rowbuf[100];
 int beepcount = 1, saybeep = 0, tellbeep = 0;
 int multi_text = 1;
 
+namespace {
+
+constexpr int ATTR_TEXT = 0x70;      // black on light grey: all client-mode text
+constexpr int TEXT_LASTROW = 21;     // last row of the text-mode server window (22 rows)
+constexpr int MORE_ROWS = 21;        // rows putstr writes without a board before "-more-"
+constexpr int PIECE_MAX = 63;        // longest piece addstring hands on at once
+constexpr int FILL_MAX = 32;         // textpos at which the next character completes line 0
+constexpr int PAGE_ROWS = 22;        // rows of a text-mode pager page
+constexpr int ROW_MAX = 80;          // characters of one pager row
+constexpr int GREY = 7;              // background of the server text window
+
+// The command line lives in the console window of the bottom two rows.
+constexpr TextWindow cmdwin = {2, 24, 80, 25};
+constexpr int CMDCOLS = cmdwin.right - cmdwin.left + 1;
+
+// Last visible row of the server text window; the store never reaches past its 40 lines.
+int lastrow(void)
+{
+    int r = (d_mode == 2) ? text_rows : TEXT_LASTROW;
+    if (r > STORELINES - 2)
+        r = STORELINES - 2;
+    if (r < 0)
+        r = 0;
+    return r;
+}
+
+bool endsinnewline(const char *text)
+{
+    size_t n = strlen(text);
+    return n > 0 && text[n - 1] == '\n';
+}
+
+// Column of command-line position pos in cmdwin, 0 when it lies outside the window (a line
+// typed without a board can be longer than the board's narrower command line).
+int cmdcol(int pos)
+{
+    int col = servecols - 1 + pos;
+    return (col >= 1 && col <= CMDCOLS) ? col : 0;
+}
+
+}  // namespace
+
+// --- Console state and positioning ---------------------------------------------------------
+
+void savecon(struct text_info *ti) { gettextinfo(ti); }
+
+void restcon(const struct text_info *ti)
+{
+    window(ti->winleft, ti->wintop, ti->winright, ti->winbottom);
+    textattr(ti->attribute);
+    gotoxy(ti->curx, ti->cury);
+}
+
 int linesize(void) { return 78 - servecols; }
-void move(int, int) {}                      // UNBUILT
-void tmove(int, int) {}                     // UNBUILT
-void setwin(const TextWindow &) {}          // UNBUILT
-void putstr(const char *, int) {}           // UNBUILT
-void addstring(const char *, int) {}        // UNBUILT
-void addchar(int, int) {}                   // UNBUILT
-void printtext(const char *, int, int, int) {}  // UNBUILT
-void bigmess(int, const char *) {}          // UNBUILT
-void printstr(const char *, int, int) {}    // UNBUILT
-void clear_text_screen(void) {}             // UNBUILT
-void dobeep(int) {}                         // UNBUILT
-int tog_multi_text(int) { return 0; }       // UNBUILT
-void addcharline(int, int) {}               // UNBUILT
-void deletechar(int) {}                     // UNBUILT
-void clrline(void) {}                       // UNBUILT
-void showprefix(const char *) {}            // UNBUILT
+
+void move(int row, int col)
+{
+    if (d_mode == 2) {
+        // graphics: moveto(col * res_x + 1, (row + gra_boardwin.top) * res_y + 4)
+        return;
+    }
+    gotoxy(col + 1, row + 1);
+}
+
+void tmove(int row, int col)
+{
+    if (d_mode == 2) {
+        // graphics: moveto(col * res_x + 1, (row + gra_serverwin.top) * text_res_y + 4)
+        return;
+    }
+    gotoxy(col + 1, row + 1);
+}
+
+void setwin(const TextWindow &win) { window(win.left, win.top, win.right, win.bottom); }
+
+// --- Messages to the user ------------------------------------------------------------------
+
+// Ends a row of putstr's output without a board; pauses with "-more-" every MORE_ROWS rows.
+static void endrow(int c, int *rows)
+{
+    putch('\r');
+    if (c != '\n')
+        putch('\n');
+    clreol();
+    if (++*rows < MORE_ROWS)
+        return;
+    *rows = 0;
+    clrline();
+    const char *more = "-more-";
+    for (int i = 0; more[i]; i++)
+        addcharline(i + 1, more[i]);
+    getch();
+    clrline();
+}
+
+void putstr(const char *text, int colour)
+{
+    if (DEBUG && blah) {
+        fprintf(blah, "PutString:(%d)'%s'\n", colour, text);
+        fflush(blah);
+    }
+    if (boardon) {
+        addstring(text, colour);
+        if (!endsinnewline(text))
+            addchar('\n', colour);
+    } else if (d_mode == 1) {
+        struct text_info ti;
+        savecon(&ti);
+        mouse_off();
+        setwin(full_screenwin);
+        gotoxy(1, full_screenwin.bottom - full_screenwin.top + 1);
+        textcolor(colour);
+        int rows = 0;
+        for (const char *p = text; *p; p++) {
+            int c = (unsigned char)*p;
+            if (c == '\t') {
+                for (int n = 8 - (wherex() - 1) % 8; n > 0; n--)
+                    putch(' ');
+            } else {
+                putch(c);
+            }
+            if (c == '\n' || wherex() > linesize())
+                endrow(c, &rows);
+        }
+        if (!endsinnewline(text)) {
+            cputs("\n\r");
+            clreol();
+        }
+        // The window and the attribute come back; the cursor stays where the text ended.
+        window(ti.winleft, ti.wintop, ti.winright, ti.winbottom);
+        textattr(ti.attribute);
+        mouse_on();
+    }
+    // graphics without a board: nothing is shown
+    if (!boardon || !boardmode)
+        addcharline((int)strlen(local) + 1, '_');
+}
+
+// Hands one piece of addstring's text to the line store, line end first when it does not fit.
+static void putpiece(const char *piece, int len, int *col, int colour)
+{
+    if (*col + len > linesize()) {
+        addchar('\n', colour);
+        *col = 0;
+    }
+    if (piece[0] == '\n')
+        *col = len - 1;
+    else
+        *col = (*col + len) % STORECOLS;
+    for (int i = 0; i < len; i++)
+        addchar((unsigned char)piece[i], colour);
+}
+
+static bool breaks(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\0'; }
+
+void addstring(const char *text, int colour)
+{
+    int col = 0;
+    const char *p = text;
+    while (*p) {
+        if (*p == '\t') {
+            // A tab gives out the blanks up to the next multiple of 8, one piece each.
+            for (int n = 8 - col % 8; n > 0; n--)
+                putpiece(" ", 1, &col, colour);
+            p++;
+            continue;
+        }
+        // A piece: the current character and what follows up to the next break. A longer
+        // run than PIECE_MAX is handed on in parts of PIECE_MAX characters.
+        int len = 1;
+        while (len < PIECE_MAX && !breaks(p[len]))
+            len++;
+        putpiece(p, len, &col, colour);
+        p += len;
+    }
+}
+
+void addchar(int ch, int colour)
+{
+    const int R = lastrow();
+    switch (ch) {
+    case 5:    // empty the store, then show the empty window
+        memset(textlines, 0, sizeof textlines);
+        memset(textcolors, 0, sizeof textcolors);
+        textpos = 0;
+        [[fallthrough]];
+    case 0:    // redraw every visible row from the store
+        for (int k = R + 1; k >= 1; k--)
+            printtext(textlines[k], 0, R + 1 - k, textcolors[k]);
+        return;
+    case '\r':
+        return;
+    default:
+        break;
+    }
+    if (ch != '\n' && textpos < FILL_MAX) {
+        textlines[0][textpos++] = (char)ch;
+        return;
+    }
+    // Complete line 0 and scroll the window by drawing every row one higher than before.
+    textcolors[0] = colour;
+    if (ch != '\n')
+        textlines[0][textpos] = (char)ch;
+    for (int k = R + 2; k < STORELINES; k++)
+        textlines[k][0] = '\0';
+    memcpy(textlines[R + 1], textlines[R], STORECOLS);
+    textcolors[R + 1] = textcolors[R];
+    for (int k = R; k >= 1; k--) {
+        printtext(textlines[k], 0, R - k, textcolors[k]);
+        memcpy(textlines[k], textlines[k - 1], STORECOLS);
+        textcolors[k] = textcolors[k - 1];
+    }
+    printtext(textlines[0], 0, R, textcolors[0]);
+    memset(textlines[0], 0, STORECOLS - 1);
+    textpos = 0;
+}
+
+void printtext(const char *text, int col, int row, int colour)
+{
+    if (d_mode == 1) {
+        struct text_info ti;
+        savecon(&ti);
+        mouse_off();
+        setwin(txt_serverwin);
+        textcolor(colour);
+        textbackground(GREY);
+        move(row, col);
+        clreol();
+        cputs(text);
+        restcon(&ti);
+        mouse_on();
+    } else if (d_mode == 2) {
+        // graphics: fill the row's band with gra_color[0], outtext the line in colour
+    }
+}
+
+// --- The pager -----------------------------------------------------------------------------
+
+// Draws len characters of text on consecutive pager rows from row on.
+static void printrows(const char *text, size_t len, int row)
+{
+    if (d_mode == 0)
+        return;
+    mouse_off();
+    int n = 0;
+    auto flush = [&]() {
+        rowbuf[n] = '\0';
+        if (d_mode == 1) {
+            move(row, 0);
+            clreol();
+            cputs(rowbuf);
+        } else {
+            // graphics: fill the row's band with gra_color[0], outtext rowbuf in gra_color[5]
+        }
+        row++;
+        n = 0;
+    };
+    for (size_t i = 0; i < len; i++) {
+        char c = text[i];
+        if (c == '\n') {
+            flush();
+            continue;
+        }
+        if (c == '\t' && d_mode == 1) {
+            int blanks = 8 - n % 8;
+            while (blanks-- > 0) {
+                if (n == ROW_MAX)
+                    flush();
+                rowbuf[n++] = ' ';
+            }
+            continue;
+        }
+        if (n == ROW_MAX)
+            flush();
+        rowbuf[n++] = c;
+    }
+    if (n > 0)
+        flush();
+    mouse_on();
+}
+
+void printstr(const char *text, int row, int)
+{
+    // The pager draws in its own attribute (text) or gra_color[5] (graphics), whatever colour
+    // it is given.
+    printrows(text, strlen(text), row);
+}
+
+void bigmess(int nlines, const char *text)
+{
+    if (d_mode == 0)
+        return;
+    // The pages are cut by length from the caller's text, which stays untouched, so the pager
+    // needs no copy of its own.
+    const int P = (d_mode == 2) ? text_rows + 4 : PAGE_ROWS;
+    int remaining = 0, pagecount = nlines;
+    if (nlines > P) {
+        remaining = nlines;
+        pagecount = P;
+    }
+    struct text_info ti = {};
+    mouse_off();
+    if (d_mode == 1) {
+        gettext(1, 1, 80, 25, savescr);
+        savecon(&ti);
+        window(2, 2, 80, 25);
+        textattr(ATTR_TEXT);
+    }
+    boardon = 0;
+    const char *page = text;
+    do {
+        size_t len = strlen(page);
+        const char *next = page + len;
+        if (remaining > 0) {
+            // The page ends at its P-th newline, which is not shown.
+            int newlines = 0;
+            for (size_t i = 0; i < len; i++) {
+                if (page[i] == '\n' && ++newlines == P) {
+                    len = i;
+                    next = page + i + 1;
+                    break;
+                }
+            }
+            remaining -= P;
+        }
+        if (pagecount == P)
+            for (int row = 0; row < P; row++)
+                printstr("\n", row, txt_cols[5]);
+        printrows(page, len, (P - pagecount) / 2);
+        getch();
+        page = next;
+    } while (remaining > 0);
+    if (d_mode == 1) {
+        window(ti.winleft, ti.wintop, ti.winright, ti.winbottom);
+        puttext(1, 1, 80, 25, savescr);
+        textattr(ti.attribute);
+        gotoxy(ti.curx, ti.cury);
+        boardon = 1;
+    } else {
+        // graphics: clear_screen(0) and redrawboard(0) once the graphics board is drawn
+        boardon = 1;
+    }
+    mouse_on();
+    show_stat(0);
+}
+
+void clear_text_screen(void)
+{
+    if (d_mode != 1)
+        return;
+    struct text_info ti;
+    savecon(&ti);
+    setwin(full_screenwin);
+    clrscr();
+    restcon(&ti);
+}
+
+// --- Signals -------------------------------------------------------------------------------
+
+void dobeep(int kind)
+{
+    for (int n = beepcount & 0xFF; n > 0; n--) {
+        if (kind == 24 || kind == 19) {
+            sound(kind == 24 ? 440 : 660);
+            delay(80);
+            nosound();
+            delay(100);
+        } else {
+            fputc(7, stdout);
+            fflush(stdout);
+        }
+    }
+}
+
+int tog_multi_text(int how)
+{
+    static constexpr int schemes[3][8] = {
+        {0, 9, 4, 1, 8, 9, 9, 12},      // multi-coloured, full colour
+        {0, 12, 0, 0, 8, 9, 13, 15},    // multi-coloured, grey scale
+        {0, 0, 0, 0, 0, 0, 0, 0},       // black text
+    };
+    if (how > 0)
+        multi_text = 1;
+    else if (how < 0)
+        multi_text = 0;
+    else
+        multi_text = !multi_text;
+    int s = 2;
+    if (multi_text && monochrome == 0)
+        s = 0;
+    else if (multi_text && monochrome == 1)
+        s = 1;
+    memcpy(txt_cols, schemes[s], sizeof txt_cols);
+    if (d_mode == 2) {
+        // graphics: redraw the whole screen in the new text colours
+    }
+    return multi_text;
+}
+
+// --- Command line and prefix line ----------------------------------------------------------
+
+void addcharline(int pos, int ch)
+{
+    if (ch == '\n') {
+        clrline();
+        return;
+    }
+    if (ch != '_' && pos > linesize()) {
+        clrline();
+        addcharline(1, ch);
+        return;
+    }
+    if (ch == '_' && pos == linesize() + 2) {
+        clrline();
+        return;
+    }
+    if (d_mode == 1) {
+        int col = cmdcol(pos);
+        if (col == 0)
+            return;
+        struct text_info ti;
+        savecon(&ti);
+        mouse_off();
+        setwin(cmdwin);
+        gotoxy(col, 1);
+        textcolor(txt_cols[2]);
+        putch(ch);
+        restcon(&ti);
+        mouse_on();
+    } else if (d_mode == 2) {
+        // graphics: fill the cell with gra_color[0], outtext ch in txt_cols[2]
+    }
+}
+
+void deletechar(int pos)
+{
+    if (pos < 0)
+        return;
+    if (d_mode == 1) {
+        int col = cmdcol(pos);
+        if (col == 0)
+            return;
+        struct text_info ti;
+        savecon(&ti);
+        setwin(cmdwin);
+        gotoxy(col, 1);
+        textattr(ATTR_TEXT);
+        putch(' ');
+        restcon(&ti);
+    } else if (d_mode == 2) {
+        // graphics: fill the cell with gra_color[0]
+    }
+}
+
+void clrline(void)
+{
+    if (d_mode == 1) {
+        struct text_info ti;
+        savecon(&ti);
+        mouse_off();
+        setwin(cmdwin);
+        textattr(ATTR_TEXT);
+        gotoxy(servecols, 1);
+        clreol();
+        restcon(&ti);
+        mouse_on();
+    } else if (d_mode == 2) {
+        // graphics: fill the command line's band with gra_color[0]
+    }
+    addcharline(1, '_');
+}
+
+void showprefix(const char *pfx)
+{
+    if (d_mode == 1) {
+        struct text_info ti;
+        savecon(&ti);
+        int wscroll = _wscroll;
+        _wscroll = 0;
+        mouse_off();
+        if (boardon)
+            window(txt_serverwin.left, txt_serverwin.top, txt_serverwin.right, 25);
+        else
+            window(full_screenwin.left, full_screenwin.top, full_screenwin.right, 25);
+        gotoxy(1, 24);
+        textattr(ATTR_TEXT);
+        clreol();
+        if (pfx[0])
+            cprintf("Prefix: '%.*s'", PREFIXSIZE - 1, pfx);
+        _wscroll = wscroll;
+        // The attribute stays that of the prefix line.
+        window(ti.winleft, ti.wintop, ti.winright, ti.winbottom);
+        gotoxy(ti.curx, ti.cury);
+        mouse_on();
+    } else if (d_mode == 2) {
+        // graphics: fill the prefix cells with gra_color[0], outtext the prefix in gra_color[5]
+    }
+}

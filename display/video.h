@@ -2,6 +2,7 @@
 // wrap, the command and prefix lines, the pager, the beeps; and the character board.
 #pragma once
 #include <cstdint>
+#include "platform/conio.h"
 
 // --- Screen layout -------------------------------------------------------------------------
 struct TextWindow {
@@ -35,6 +36,11 @@ extern unsigned char savescr[4000];
 extern char rowbuf[100];
 extern int beepcount, saybeep, tellbeep;
 extern int multi_text;
+
+// The console state a text-mode operation takes at entry and puts back before it returns:
+// the active window, the attribute and the cursor.
+void savecon(struct text_info *ti);
+void restcon(const struct text_info *ti);
 
 void move(int row, int col);
 void tmove(int row, int col);

@@ -1,13 +1,426 @@
-// Message field parsers.
+// Message field parsers: each decodes the text of one kind of server line into the record.
+//
+// Lines are matched with sscanf under its usual rules: the number of conversions decides, and a
+// literal that fails after the last conversion does not lower it. Strings are scanned into
+// scratch buffers as large as a line, so that no width cuts what the line holds, and then cut
+// to the record's field. Numbers are scanned as long and held within 16 bits.
+#include <cstdio>
+#include <cstring>
+#include "control/zavik.h"
+#include "display/statline.h"
+#include "display/video.h"
+#include "games/list.h"
 #include "parser/parse.h"
+#include "parser/parsepriv.h"
+#include "serial/serial.h"
 
-int parsekibitz(ServerMessage *, const char *) { return 0; }   // UNBUILT
-int parseundo(const char *, int16_t *) { return 1; }          // UNBUILT
-int parsemove(ServerMessage *, const char *) { return 1; }    // UNBUILT
-int parsewho(ServerMessage *, const char *) { return 0; }     // UNBUILT
-int parsegame(ServerMessage *, const char *) { return 0; }    // UNBUILT
-int parsestatus(ServerMessage *, const char *) { return 0; }  // UNBUILT
-int parsescore(ServerMessage *, const char *) { return 0; }   // UNBUILT
-int parsetrans(ServerMessage *, const char *) { return 0; }   // UNBUILT
-int parseinfo(ServerMessage *, const char *) { return 0; }    // UNBUILT
-int parseshout(ServerMessage *, const char *) { return 0; }   // UNBUILT
+// ---- State of the field parsers -------------------------------------------------------------
+
+static int16_t firstwho = 1;     // 1: the next WHO line is the header of a new list
+static int16_t movegame = -1;    // game number of the last move header line
+static char skipbuf[LINEMAX];    // lines read after an undo or a restored game
+
+void resetfields(void)
+{
+    firstwho = 1;
+    movegame = -1;
+}
+
+constexpr int16_t PASSMOVE = 99;        // x and y of a pass
+constexpr int16_t HANDICAPMOVE = 100;   // x and y are this plus the number of stones
+
+constexpr int BOARDMAX = 19;            // the largest status board stored
+constexpr size_t WHOFIELD = 34;         // significant characters of one who entry
+constexpr size_t WHOSECOND = 37;        // where the second entry of a who line starts
+constexpr size_t WHOTWO = 40;           // a who line longer than this holds two entries
+
+// Waits, polling, until the next complete line from the server is in buf. 1, or the line
+// reader's negative result.
+static int waitline(char *buf)
+{
+    int r;
+    while ((r = pollserver(buf, 0)) == 0) {
+    }
+    return r;
+}
+
+// A point written as a column letter and a row number. The letter I is not used on the board;
+// rows count from the bottom of the board on display.
+static void setpoint(ServerMessage *m, char letter, long row)
+{
+    int c = (unsigned char)letter;
+    if (c > 'I')
+        c--;
+    m->x = clamp16(c - 'A');
+    m->y = clamp16((long)boardsize - clamp16(row));
+}
+
+static int16_t colourof(char c) { return c == 'W' ? 2 : 1; }
+
+// ---- Kibitz -----------------------------------------------------------------------------
+
+// kibitzer keeps 39 characters of the player part and kibitztext 299 of the text; the rest is
+// cut.
+int parsekibitz(ServerMessage *m, const char *text)
+{
+    char who[SCRATCHSIZE];
+    if (sscanf(text, "Kibitz %" SCRATCHW "[^:]", who) == 1) {
+        copyfield(m->kibitzer, sizeof m->kibitzer, who);
+        return 1;
+    }
+    while (*text == ' ' || *text == '\t')
+        text++;
+    copyfield(m->kibitztext, sizeof m->kibitztext, text);
+    return 0;
+}
+
+// ---- Undo -------------------------------------------------------------------------------
+
+int parseundo(const char *text, int16_t *gamenum)
+{
+    char col;
+    long n;
+    char word[8];
+    char close;
+
+    // The undo of a stone, and the undo of a pass, which today's servers send in the same way:
+    // both are followed by the game's header line, the last move that still stands and an
+    // empty line, which are read and dropped.
+    bool stone = sscanf(text, "%*[^ ] undid the last move (%c%ld).", &col, &n) == 2;
+    bool pass = !stone &&
+                sscanf(text, "%*[^ ] undid the last move (%5[^)]%c", word, &close) == 2 &&
+                strcmp(word, "Pass") == 0;
+    if (stone || pass) {
+        for (int i = 0; i < 3; i++) {
+            int r = waitline(skipbuf);
+            if (r < 0)
+                return r;
+        }
+        return 0;
+    }
+    if (sscanf(text, "%*[^ ] undid the last move (Handicap %ld).", &n) == 1)
+        return 0;
+    if (sscanf(text, "Undo in game %ld", &n) == 1) {
+        *gamenum = clamp16(n);
+        return 0;
+    }
+    return 1;
+}
+
+// ---- Moves ------------------------------------------------------------------------------
+
+// The header line before the moves of a game: its number, then white's and black's captures,
+// time and byo-yomi stones. Today's servers put a status letter before the colon
+// ("Game 1 I: ..."); the older form has none. Whatever matches is stored.
+static void moveheader(ServerMessage *m, const char *text)
+{
+    long v[7];
+    int n = sscanf(text, "Game %ld: %*[^(](%ld %ld %ld) vs %*[^(](%ld %ld %ld)",
+                   &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
+    if (n == 1) {
+        int k = sscanf(text, "Game %ld %*[^: ]: %*[^(](%ld %ld %ld) vs %*[^(](%ld %ld %ld)",
+                       &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
+        if (k > n)
+            n = k;
+    }
+    int16_t *field[7] = {&movegame, &m->wcap, &m->wtime, &m->wbyo,
+                         &m->bcap, &m->btime, &m->bbyo};
+    for (int i = 0; i < n; i++)
+        *field[i] = clamp16(v[i]);
+}
+
+int parsemove(ServerMessage *m, const char *text)
+{
+    char colour = 0;
+    char letter = 0;
+    long row = 0;
+    int n = sscanf(text, "%3hd(%c): %c%ld", &m->moveno, &colour, &letter, &row);
+    if (n == 3) {
+        // A word after the colon: a handicap, or else a pass (moveno and the colour are
+        // already read).
+        long stones;
+        if (sscanf(text, "%3hd(%c): Handicap %ld", &m->moveno, &colour, &stones) == 3)
+            m->x = m->y = clamp16(HANDICAPMOVE + clamp16(stones));
+        else
+            m->x = m->y = PASSMOVE;
+    } else if (n == 4) {
+        setpoint(m, letter, row);
+    } else {
+        moveheader(m, text);
+        return 1;
+    }
+    m->gamenum = movegame;
+    m->color = colourof(colour);
+    m->moveno = clamp16(m->moveno + 1L);
+    return 0;
+}
+
+// ---- Who list ---------------------------------------------------------------------------
+
+// One who entry into the next slot the pointer table names (a table that was never set up
+// names the slots in order).
+static void whoentry(ServerMessage *m, const char *src)
+{
+    char *e = m->whoptr[m->nwho];
+    if (e == nullptr)
+        e = m->whoptr[m->nwho] = m->whoentries[m->nwho];
+    size_t n = strnlen(src, WHOFIELD);
+    memcpy(e, src, n);
+    memset(e + n, 0, WHOENTRYSIZE - n);
+    m->nwho++;
+}
+
+// At most MAXWHO entries are kept; the entries of further lines are dropped, but the list is
+// still closed by its "******" line. lines counts the header, the lines whose entries were kept
+// and the closing line: the lines of the list as it is shown. whoheader and whotrailer keep 79
+// characters; text takes the lines while they fit.
+int parsewho(ServerMessage *m, const char *text)
+{
+    if (firstwho == 1) {
+        m->nwho = 0;
+        settext(m, text);
+        copyfield(m->whoheader, sizeof m->whoheader, text);
+        m->lines = 1;
+        firstwho = 0;
+        return 0;
+    }
+    if (!textfull(m)) {
+        textcat(m, "\n", 1);
+        textcat(m, text, TEXTSIZE);
+    }
+    if (strstr(text, "******")) {
+        addline(m);
+        copyfield(m->whotrailer, sizeof m->whotrailer, text);
+        firstwho = 1;
+        return 1;
+    }
+    if (m->nwho < 0 || m->nwho >= MAXWHO)
+        return 0;
+    addline(m);
+    whoentry(m, text);
+    if (strlen(text) > WHOTWO && m->nwho < MAXWHO)
+        whoentry(m, text + WHOSECOND);
+    return 0;
+}
+
+// ---- Games list -------------------------------------------------------------------------
+
+// At most MAXGAMES lines are kept: further game lines are neither stored nor counted. A line
+// keeps 318 characters and its "\n"; names keep 10 characters and ranks 5.
+int parsegame(ServerMessage *m, const char *text)
+{
+    if (text[0] != 0 && text[1] == '#') {
+        m->ngames = 0;
+        settext(m, text);
+        textcat(m, "\n", 1);
+        m->lines = 1;
+        return 0;
+    }
+    if (m->ngames < 0 || m->ngames >= MAXGAMES)
+        return 0;
+    int i = m->ngames;
+    m->gameorder[i] = (int16_t)i;
+    char *slot = m->gamelines[i];
+    copyfield(slot, GAMELINESIZE - 1, text);
+    strcat(slot, "\n");
+    addline(m);
+
+    int16_t num, movecount;
+    char wname[13], bname[13];
+    char wrank[SCRATCHSIZE], brank[SCRATCHSIZE];
+    long size, handicap;
+    float komi;
+    int n = sscanf(text,
+                   "[%3hd]%12s [%" SCRATCHW "[^]]] vs.%12s [%" SCRATCHW "[^]]] (%3hd %ld %ld %f)\n",
+                   &num, wname, wrank, bname, brank, &movecount, &size, &handicap, &komi);
+    if (n != 9)
+        return 0;
+    GameEntry *g = &m->games[i];
+    g->num = num;
+    copyfield(g->wname, sizeof g->wname, wname);
+    copyfield(g->wrank, sizeof g->wrank, wrank[0] == ' ' ? wrank + 1 : wrank);
+    copyfield(g->bname, sizeof g->bname, bname);
+    copyfield(g->brank, sizeof g->brank, brank[0] == ' ' ? brank + 1 : brank);
+    g->movecount = movecount;
+    g->size = clamp16(size);
+    g->handicap = clamp16(handicap);
+    g->komi = komi;
+    m->ngames++;
+    return 0;
+}
+
+// ---- Status board -----------------------------------------------------------------------
+
+// Board value of each status digit "0" to "6".
+static constexpr uint8_t stcell[7] = {1, 2, 0, 3, 5, 4, 0};
+
+int parsestatus(ServerMessage *m, const char *text)
+{
+    long k;
+    if (sscanf(text, " %ld:", &k) == 1) {
+        // A board line: its index, then one character per point from the fifth character on.
+        // Lines and positions past the largest board are not stored.
+        long line = clamp16(k);
+        m->stsize = clamp16(line + 1);
+        size_t len = strlen(text);
+        const char *cells = text + (len < 4 ? len : 4);
+        size_t count = strlen(cells);
+        if (line >= 0 && line < BOARDMAX) {
+            for (size_t p = 0; p < count && p < (size_t)BOARDMAX; p++) {
+                char c = cells[p];
+                if (c >= '0' && c <= '6')
+                    m->stboard[line][p] = stcell[c - '0'];
+            }
+        }
+        return (long)count == line + 1;
+    }
+
+    // A player line: white's first, then black's. Names keep 10 characters and ranks 5.
+    char name[SCRATCHSIZE], rank[SCRATCHSIZE];
+    long cap, time, byo, last;
+    char flag;
+    float komi;
+    int n = sscanf(text, "%" SCRATCHW "[^ ] %" SCRATCHW "[^ ] %ld %ld %ld %c %f %ld", name, rank,
+                   &cap, &time, &byo, &flag, &komi, &last);
+    bool black = m->stblack != 0;
+    if (n >= 1)
+        copyfield(black ? m->bname : m->wname, NAMESIZE, name);
+    if (n >= 2)
+        copyfield(black ? m->brank : m->wrank, RANKSIZE, rank);
+    if (n >= 3)
+        *(black ? &m->bcap : &m->wcap) = clamp16(cap);
+    if (n >= 4)
+        *(black ? &m->btime : &m->wtime) = clamp16(time);
+    if (n >= 5)
+        *(black ? &m->bbyo : &m->wbyo) = clamp16(byo);
+    if (n >= 6 && flag == 'F')
+        *(black ? &m->bbyo : &m->wbyo) = -1;
+    if (n >= 7)
+        m->komi = komi;
+    m->stblack = black ? 0 : 1;
+    return 0;
+}
+
+// ---- Score ------------------------------------------------------------------------------
+
+int parsescore(ServerMessage *m, const char *text)
+{
+    char wname[SCRATCHSIZE], bname[SCRATCHSIZE];
+    float wscore, bscore;
+    int n = sscanf(text, "%" SCRATCHW "[^ ] (W:%*c): %f to %" SCRATCHW "[^ ] (B:%*c): %f",
+                   wname, &wscore, bname, &bscore);
+    if (n >= 1)
+        copyfield(m->wname, sizeof m->wname, wname);
+    if (n >= 2)
+        m->wscore = wscore;
+    if (n >= 3)
+        copyfield(m->bname, sizeof m->bname, bname);
+    if (n >= 4)
+        m->bscore = bscore;
+    return 0;
+}
+
+// ---- Kind 30 blocks -----------------------------------------------------------------------
+
+// Each line is followed by "\n". Once the text is full, further lines are dropped and not
+// counted.
+int parsetrans(ServerMessage *m, const char *text)
+{
+    if (transstart == 1) {
+        settext(m, text);
+        textcat(m, "\n", 1);
+        m->lines = 1;
+        transstart = 0;
+    } else if (!textfull(m)) {
+        textcat(m, text, TEXTSIZE);
+        textcat(m, "\n", 1);
+        addline(m);
+    }
+    return 0;
+}
+
+// ---- Information lines ----------------------------------------------------------------------
+
+int parseinfo(ServerMessage *m, const char *text)
+{
+    float komi;
+    long a, b;
+    char col;
+
+    // The player who accepted a komi is told "Set the komi to 0.5."; the one who proposed it,
+    // on today's servers, "Komi is now set to 0.5".
+    if (sscanf(text, "Set the komi to %f.", &komi) == 1 ||
+        sscanf(text, "Komi is now set to %f", &komi) == 1) {
+        m->komi = komi;
+        m->kind = KOMI;
+        return 0;
+    }
+    // A match request ("Match [19x19] ...") would also pass the next test with one number.
+    if (sscanf(text, "Match [%ldx%ld]", &a, &b) == 2)
+        return 0;
+    if (sscanf(text, "Match [%ld]", &a) == 1 || sscanf(text, "Creating match [%ld]", &a) == 1) {
+        m->gamenum = clamp16(a);
+        m->kind = MATCHSTART;
+        return 0;
+    }
+    if (sscanf(text, "Removing @ %c%ld", &col, &a) == 2) {
+        setpoint(m, col, a);
+        m->kind = REMOVESTONE;
+        return 0;
+    }
+    if (strncmp(text, "Board is restored", 17) == 0) {
+        m->kind = BOARDRESTORED;
+        return 0;
+    }
+    if (strstr(text, "has restored your old game.")) {
+        // Three lines follow: one dropped, the game's header line, which names the game (the
+        // clocks on it are replaced by the move list that follows), and one dropped.
+        m->kind = LOAD;
+        for (int i = 0; i < 3; i++) {
+            int r = waitline(skipbuf);
+            if (r < 0)
+                return r;
+            if (i == 1 && sscanf(skipbuf, "%*d Game %ld", &a) == 1)
+                m->gamenum = clamp16(a);
+        }
+    }
+    return 0;
+}
+
+// ---- Shouts and notices -----------------------------------------------------------------
+
+int parseshout(ServerMessage *m, const char *text)
+{
+    if (strstr(text, "connected")) {
+        // A login or logout notice.
+        if (showlogin == 0) {
+            m->kind = PLAIN;
+        } else if (showlogin == 1) {
+            char name[SCRATCHSIZE];
+            if (sscanf(text, "{%" SCRATCHW "s ", name) != 1 || !findname(name))
+                m->kind = PLAIN;
+        }
+        return 0;
+    }
+    if (text[0] == '!' && text[1] != '!') {
+        if (showshout == 0)
+            m->kind = PLAIN;
+        return 0;
+    }
+    if (text[0] == '!')
+        return 0;   // "!!" is always shown
+
+    // A game notice. The end of the game on display is shown whatever the filter says.
+    if (showgame == 0)
+        m->kind = PLAIN;
+    long g;
+    if (sscanf(text, "{Game %ld:", &g) == 1 && g == ingame) {
+        ingame = -1;
+        observing = 0;
+        if (boardon)
+            displaygamenumber(-1);
+        show_stat(1);
+        m->kind = SHOUT;
+    }
+    return 0;
+}

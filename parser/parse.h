@@ -89,6 +89,8 @@ extern int transstart;
 
 int getmessage(ServerMessage *m, int keyabort);
 void initparser(void);
+// The work of getmessage on one line already read (without its line end): the same results.
+int classifyline(ServerMessage *m, const char *line);
 
 // Field parsers (called from getmessage with the line's text).
 int parsekibitz(ServerMessage *m, const char *text);

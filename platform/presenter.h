@@ -11,6 +11,9 @@ public:
     virtual void refresh() = 0;         // shows what changed since the last refresh
     virtual int input_fd() const { return -1; }   // readable when pump_input has work
     virtual void pump_input() {}        // decodes waiting input into vpc_key / vpc_mouse
+    // Keys can still arrive (a terminal: always; a key script: until it ends). When none can,
+    // a wait for a key fails loudly instead of hanging.
+    virtual bool input_possible() const { return input_fd() >= 0; }
     virtual void bell() {}
     virtual void tone(unsigned hz) { (void)hz; }   // 0 silences it
 };

@@ -1,5 +1,15 @@
 // Serial port driver: receive interrupt and ring, flow control, send operations, line reader.
+//
+// The receive interrupt puts every byte into a ring and throttles the far end with XOFF and
+// RTS when the ring fills; the main loop drains the ring either through the terminal emulator
+// (term.cpp) or, in client mode, through pollserver, which assembles the bytes into lines.
 #include "serial/serial.h"
+#include "control/zavik.h"
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 unsigned COM = 0x2F8;
 unsigned char com_set[6] = {0x0B, 0xF7, 48, 0x00, 0x00, 0x03};
@@ -8,11 +18,264 @@ const char cr[] = "\r";
 const char cr_nl[] = "\r\n";
 const char *line_end = nl;
 
-void sendchar(char) {}                      // UNBUILT
-void sendstr(const char *) {}               // UNBUILT
-int pollserver(char *, int) { return 0; }   // UNBUILT
-int handlechar(char *, char) { return 0; }  // UNBUILT
-void init_com(void) {}                      // UNBUILT
-void close_com(int) {}                      // UNBUILT
-void init_buf(void) {}                      // UNBUILT
-void serial_interrupt(void) {}              // UNBUILT
+// ---------------------------------------------------------------------------------------------
+// Hardware: UART registers (offsets from COM) and bits, the 8259 interrupt controller
+// ---------------------------------------------------------------------------------------------
+
+constexpr int RBR = 0;      // receive buffer / transmit holding; divisor low while DLAB is set
+constexpr int IER = 1;      // interrupt enable; divisor high while DLAB is set
+constexpr int IIR = 2;      // interrupt identification
+constexpr int LCR = 3;      // line control
+constexpr int MCR = 4;      // modem control
+constexpr int LSR = 5;      // line status
+constexpr int MSR = 6;      // modem status
+
+constexpr unsigned char IER_RDA = 0x01;     // received-data interrupt
+constexpr unsigned char LCR_DLAB = 0x80;    // divisor latch access
+constexpr unsigned char MCR_DTR = 0x01;
+constexpr unsigned char MCR_RTS = 0x02;
+constexpr unsigned char MCR_OUT1 = 0x04;
+constexpr unsigned char MCR_OUT2 = 0x08;    // gates the UART's interrupt line on a PC
+constexpr unsigned char LSR_DR = 0x01;      // data ready
+constexpr unsigned char LSR_THRE = 0x20;    // transmit holding register empty
+constexpr unsigned char MSR_DCD = 0x80;     // data carrier detect
+
+constexpr int PIC_CMD = 0x20;               // 8259 command port
+constexpr int PIC_MASK = 0x21;              // 8259 interrupt mask register
+constexpr unsigned char PIC_EOI = 0x20;     // non-specific end of interrupt
+
+constexpr unsigned char XON = 0x11;
+constexpr unsigned char XOFF = 0x13;
+
+// ---------------------------------------------------------------------------------------------
+// Receive ring (shared with the interrupt) and client-mode line assembly
+// ---------------------------------------------------------------------------------------------
+
+constexpr int RINGSIZE = 4096;   // the block allocated for the ring
+constexpr int RINGUSED = 4086;   // the wrap point: only this much of the block holds bytes
+constexpr int HIGHWATER = 3686;  // stop the sender here: 400 bytes of room for it to obey
+constexpr int LOWWATER = 409;    // and let it send again once drained to here
+constexpr int THEBUFSIZE = 4096; // one pass of pollserver takes at most this much of the ring
+constexpr int INBUFSIZE = 4096;  // longest line assembled; longer lines are cut
+
+static unsigned char *ringstart = nullptr;
+static unsigned char *ringend = nullptr;
+static unsigned char *ringhead = nullptr;   // moved only by the interrupt
+static unsigned char *ringtail = nullptr;   // moved only by the main loop
+static volatile short ringcount = 0;
+static volatile int modem_stop = 0;
+
+static char thebuf[THEBUFSIZE];
+static int bufdata = 0;
+static int bufptr = 0;
+static char inbuf[INBUFSIZE + 1];
+static int inptr = 0;
+
+// The port as init_com opened it: the setup menu may rewrite com_set while the port is open,
+// and close_com must still release this port's interrupt.
+static int port_open = 0;
+static unsigned char open_vector = 0;
+static unsigned char open_mask = 0xFF;
+static interrupt_handler old_vector = nullptr;
+
+static void debug_log_char(char c)
+{
+    if (DEBUG && blah) {
+        fputc(c, blah);
+        fflush(blah);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Send
+// ---------------------------------------------------------------------------------------------
+
+static void wait_transmitter(void)
+{
+    while (!(inportb(COM + LSR) & LSR_THRE)) {
+    }
+}
+
+void sendchar(char c)
+{
+    wait_transmitter();
+    outportb(COM + RBR, (unsigned char)c);
+}
+
+void sendstr(const char *s)
+{
+    if (DEBUG && blah && *s) {
+        fprintf(blah, ">%s<\n", s);
+        fflush(blah);
+    }
+    size_t n = strlen(s);
+    for (size_t i = 0; i < n; i++)
+        sendchar(s[i]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The receive interrupt and the ring
+// ---------------------------------------------------------------------------------------------
+
+void serial_interrupt(void)
+{
+    unsigned char lsr = inportb(COM + LSR);
+    (void)inportb(COM + IER);
+    (void)inportb(COM + IIR);
+
+    if (lsr & LSR_DR) {
+        unsigned char c = inportb(COM + RBR) & 0x7F;   // all received data is 7-bit
+        // A full ring drops the byte: the sender was told to stop 400 bytes ago.
+        if (ringcount < RINGUSED) {
+            *ringhead = c;
+            if (++ringhead == ringend)
+                ringhead = ringstart;
+            ringcount = (short)(ringcount + 1);
+        }
+    }
+    if (ringcount >= HIGHWATER && !modem_stop) {
+        outportb(COM + RBR, XOFF);
+        outportb(COM + MCR, inportb(COM + MCR) & (unsigned char)~MCR_RTS);
+        modem_stop = 1;
+    }
+    outportb(PIC_CMD, PIC_EOI);
+}
+
+int ringbytes(void) { return ringcount; }
+
+unsigned char ringpeek(void) { return *ringtail; }
+
+void ringconsume(void)
+{
+    disable();
+    if (++ringtail == ringend)
+        ringtail = ringstart;
+    ringcount = (short)(ringcount - 1);
+    if (modem_stop && ringcount <= LOWWATER) {
+        outportb(COM + MCR, inportb(COM + MCR) | MCR_RTS);
+        outportb(COM + RBR, XON);
+        modem_stop = 0;
+    }
+    enable();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Client-mode line reader
+// ---------------------------------------------------------------------------------------------
+
+int handlechar(char *line, char c)
+{
+    if (c == '\r')
+        return 0;
+    debug_log_char(c);
+    if (c == '\n') {
+        inbuf[inptr] = '\0';
+        int n = inptr < LINEMAX - 1 ? inptr : LINEMAX - 1;
+        memcpy(line, inbuf, (size_t)n);
+        line[n] = '\0';
+        inptr = 0;
+        return 1;
+    }
+    if (inptr < INBUFSIZE)
+        inbuf[inptr++] = c;
+    return 0;
+}
+
+int pollserver(char *line, int keyabort)
+{
+    for (;;) {
+        while (bufdata > 0) {
+            char c = thebuf[bufptr++];
+            bufdata--;
+            if (handlechar(line, c))
+                return 1;
+        }
+        // The whole ring moves to thebuf at once, so that a waiting key is seen before the
+        // bytes are split into lines. Bytes keep arriving while it drains: thebuf takes what
+        // fits and the rest waits in the ring for the next pass.
+        bufptr = 0;
+        while (ringcount > 0 && bufdata < THEBUFSIZE) {
+            thebuf[bufdata++] = (char)ringpeek();
+            ringconsume();
+        }
+        if (bufdata < 0)
+            return -2;
+        int key = bioskey(1);
+        if (key == -1)
+            myexit(1);
+        if (keyabort && key != 0)
+            return -33;
+        if (bufdata == 0)
+            return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Port control
+// ---------------------------------------------------------------------------------------------
+
+void init_buf(void)
+{
+    if (!ringstart) {
+        ringstart = (unsigned char *)farmalloc(RINGSIZE);
+        if (!ringstart) {
+            printf("unable to allocate memory for the receive buffer\n");
+            exit(1);
+        }
+    }
+    ringhead = ringtail = ringstart;
+    ringend = ringstart + RINGUSED;
+    ringcount = 0;
+    modem_stop = 0;
+}
+
+void init_com(void)
+{
+    init_buf();
+
+    open_vector = com_set[0];
+    open_mask = com_set[1];
+    disable();
+    old_vector = getvect(open_vector);
+    setvect(open_vector, serial_interrupt);
+    enable();
+
+    outportb(PIC_MASK, inportb(PIC_MASK) & open_mask);
+    outportb(PIC_CMD, PIC_EOI);
+
+    unsigned char lcr = com_set[3] | com_set[4] | com_set[5];
+    disable();
+    outportb(COM + IER, IER_RDA);
+    outportb(COM + LCR, LCR_DLAB | lcr);
+    outportb(COM + RBR, com_set[2]);      // divisor low byte
+    outportb(COM + IER, 0);               // divisor high byte
+    outportb(COM + LCR, lcr);
+    outportb(COM + MCR, MCR_DTR | MCR_RTS | MCR_OUT1 | MCR_OUT2);
+    (void)inportb(COM + RBR);             // clear whatever is pending
+    (void)inportb(COM + IER);
+    (void)inportb(COM + IIR);
+    (void)inportb(COM + LSR);
+    outportb(PIC_CMD, PIC_EOI);
+    port_open = 1;
+    enable();
+}
+
+void close_com(int hangup)
+{
+    // Before the port is opened there is nothing to release, and masking with an unset mask
+    // would shut off every interrupt of the controller.
+    if (!port_open)
+        return;
+    if (hangup)
+        outportb(COM + MCR, 0);           // DTR, RTS and OUT2 down: the modem hangs up
+    outportb(PIC_CMD, PIC_EOI);
+    unsigned char irqbit = (unsigned char)~open_mask;
+    outportb(PIC_MASK, inportb(PIC_MASK) | irqbit);
+    outportb(COM + IER, 0);
+    outportb(PIC_MASK, inportb(PIC_MASK) | irqbit);
+    outportb(PIC_CMD, PIC_EOI);
+    disable();
+    setvect(open_vector, old_vector);
+    enable();
+    port_open = 0;
+}

@@ -28,6 +28,11 @@ void close_com(int hangup);
 void init_buf(void);
 void serial_interrupt(void);
 
+// --- Receive ring, as the terminal emulator drains it --------------------------------------
+int ringbytes(void);            // bytes waiting in the ring
+unsigned char ringpeek(void);   // the byte at the read position (only while ringbytes() > 0)
+void ringconsume(void);         // drop that byte; lets the sender go again at the low-water mark
+
 // --- Terminal emulation ------------------------------------------------------------------
 void empty_com_buffer(const char *msg);
 int command_parse(char *seq);

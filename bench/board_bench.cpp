@@ -1,0 +1,63 @@
+// Stepping one move forward or back through a 499-move game: every step replays the list from
+// move 1 and redraws the points that changed, on the text board of the virtual PC.
+#include <benchmark/benchmark.h>
+#include "board/board.h"
+#include "control/zavik.h"
+#include "display/statline.h"
+#include "parser/parse.h"
+#include "platform/vpc.h"
+#include "tests/goref.h"
+
+namespace {
+
+// A 499-move game on the text board in client mode, shown at move `at`.
+void setupgame(int size, int at)
+{
+    static ServerMessage record;
+    vpc_reset();
+    mesg = &record;
+    mesg->btime = mesg->wtime = 300;
+    mesg->bbyo = mesg->wbyo = -1;
+    d_mode = 1;
+    board_disp_mode = 1;
+    initboard(size);
+    const goref::Game g = goref::makegame(size, LASTMOVE, 42);
+    for (int k = 1; k <= LASTMOVE; k++) {
+        const goref::Move &m = g.moves[k - 1];
+        makemove(m.x, m.y, k, m.color, 300, -1, 300, -1);
+    }
+    construct(at);
+}
+
+// One step back and one forward per pair of iterations, around move `at`.
+void BM_StepBackAndForward(benchmark::State &state)
+{
+    const int size = (int)state.range(0);
+    const int at = (int)state.range(1);
+    setupgame(size, at);
+    int back = 1;
+    for (auto _ : state) {
+        if (back)
+            backward(1);
+        else
+            forward(1);
+        back = !back;
+        benchmark::DoNotOptimize(board[0][0]);
+    }
+    state.SetLabel("per step");
+}
+BENCHMARK(BM_StepBackAndForward)->Args({19, LASTMOVE})->Args({19, 250})->Args({9, LASTMOVE})
+    ->Unit(benchmark::kMicrosecond);
+
+// The replay alone, without drawing: construct on a board whose marks are off.
+void BM_ReplayOnly(benchmark::State &state)
+{
+    setupgame(19, LASTMOVE);
+    sethighlight(0);
+    d_mode = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(construct(LASTMOVE));
+}
+BENCHMARK(BM_ReplayOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

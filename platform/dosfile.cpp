@@ -1,0 +1,70 @@
+// DOS services around files and memory: the program's own directory, far memory and the
+// library's error text.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include "platform/dos.h"
+#include "platform/io.h"
+
+namespace {
+
+constexpr size_t PATHMAX = 4096;         // a file name in the program's directory
+constexpr size_t ERRTEXTMAX = 512;       // "prefix: error text\n"
+// What farcoreleft reports: the free far memory of a well-stocked 640 KB PC, less what the
+// program holds. Nothing is refused on account of it.
+constexpr unsigned long FARHEAP = 450000;
+
+char progpath[PATHMAX];
+char errtext[ERRTEXTMAX];
+unsigned long far_in_use = 0;
+
+}  // namespace
+
+const char *progfile(const char *name)
+{
+    const char *home = getenv("ZAVIK_HOME");
+    if (home && *home)
+        snprintf(progpath, sizeof progpath, "%s/%s", home, name);
+    else
+        snprintf(progpath, sizeof progpath, "%s", name);
+    return progpath;
+}
+
+void *farmalloc(unsigned long nbytes)
+{
+    void *p = malloc(nbytes ? nbytes : 1);
+    if (p)
+        far_in_use += malloc_usable_size(p);
+    return p;
+}
+
+void *farcalloc(unsigned long nunits, unsigned long unitsz)
+{
+    void *p = nunits && unitsz ? calloc(nunits, unitsz) : calloc(1, 1);
+    if (p)
+        far_in_use += malloc_usable_size(p);
+    return p;
+}
+
+void farfree(void *block)
+{
+    if (!block)
+        return;
+    size_t n = malloc_usable_size(block);
+    far_in_use = far_in_use > n ? far_in_use - n : 0;
+    free(block);
+}
+
+unsigned long farcoreleft(void) { return far_in_use < FARHEAP ? FARHEAP - far_in_use : 0; }
+
+const char *_strerror(const char *prefix)
+{
+    const char *text = strerror(errno);
+    if (prefix && *prefix)
+        snprintf(errtext, sizeof errtext, "%s: %s\n", prefix, text);
+    else
+        snprintf(errtext, sizeof errtext, "%s\n", text);
+    return errtext;
+}

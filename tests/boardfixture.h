@@ -1,0 +1,74 @@
+// Test support for the board: a fresh virtual PC, the message record the replay reads its
+// clocks from, the debug log in a temporary file, and a game fed in as the server sends it.
+#pragma once
+#include <cstdio>
+#include <string>
+#include "board/board.h"
+#include "control/zavik.h"
+#include "harness.h"
+#include "parser/parse.h"
+#include "tests/goref.h"
+
+inline bool contains(const std::string &s, const std::string &piece)
+{
+    return s.find(piece) != std::string::npos;
+}
+
+class BoardTest : public VpcTest {
+protected:
+    void SetUp() override
+    {
+        VpcTest::SetUp();
+        mesg = new ServerMessage{};
+        mesg->btime = mesg->wtime = -1;
+        mesg->bbyo = mesg->wbyo = -1;
+    }
+    void TearDown() override
+    {
+        if (blah)
+            fclose(blah);
+        blah = nullptr;
+        DEBUG = 0;
+        delete mesg;
+        mesg = nullptr;
+        VpcTest::TearDown();
+    }
+
+    // The debug log goes to a temporary file from here on.
+    void openlog()
+    {
+        blah = tmpfile();
+        ASSERT_NE(blah, nullptr);
+        DEBUG = 1;
+    }
+    std::string logtext()
+    {
+        std::string s;
+        if (!blah)
+            return s;
+        fflush(blah);
+        rewind(blah);
+        char buf[512];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, blah)) > 0)
+            s.append(buf, n);
+        fseek(blah, 0, SEEK_END);
+        return s;
+    }
+
+    // Moves first to last of g, each as a MOVE from the server.
+    static void feed(const goref::Game &g, int first, int last)
+    {
+        for (int k = first; k <= last; k++) {
+            const goref::Move &m = g.moves[k - 1];
+            makemove(m.x, m.y, k, m.color, -1, -1, -1, -1);
+        }
+    }
+
+    // The displayed board as a diagram, and the reference position after move k of g.
+    static std::vector<std::string> shown(int size) { return goref::diagram(board, size); }
+    static std::vector<std::string> after(const goref::Game &g, int k)
+    {
+        return goref::diagram(g.positions[k], g.size);
+    }
+};

@@ -1,0 +1,167 @@
+// Support for the message reader's tests, fuzz target and benchmark: a record set up the way
+// start-up sets it, a check that every string field of the record ends within its size, and
+// generators of realistic server output.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "parser/parse.h"
+
+// A zero-filled record whose who pointers name the entries in order, as start-up leaves it.
+inline ServerMessage *newrecord()
+{
+    auto *m = static_cast<ServerMessage *>(calloc(1, sizeof(ServerMessage)));
+    for (int i = 0; i < MAXWHO; i++)
+        m->whoptr[i] = m->whoentries[i];
+    return m;
+}
+
+// The first field of the record that breaks its bounds (a string not terminated within its
+// size, a count beyond its table, a who pointer outside the entries), or nullptr.
+inline const char *recordfault(const ServerMessage *m)
+{
+    auto ends = [](const char *s, size_t n) { return memchr(s, 0, n) != nullptr; };
+    if (!ends(m->text, sizeof m->text))
+        return "text";
+    if (!ends(m->wname, sizeof m->wname) || !ends(m->bname, sizeof m->bname))
+        return "name";
+    if (!ends(m->wrank, sizeof m->wrank) || !ends(m->brank, sizeof m->brank))
+        return "rank";
+    if (!ends(m->kibitzer, sizeof m->kibitzer))
+        return "kibitzer";
+    if (!ends(m->kibitztext, sizeof m->kibitztext))
+        return "kibitztext";
+    if (!ends(m->whoheader, sizeof m->whoheader))
+        return "whoheader";
+    if (!ends(m->whotrailer, sizeof m->whotrailer))
+        return "whotrailer";
+    if (m->nwho < 0 || m->nwho > MAXWHO)
+        return "nwho";
+    if (m->ngames < 0 || m->ngames > MAXGAMES)
+        return "ngames";
+    if (m->lines < 0)
+        return "lines";
+    for (int i = 0; i < MAXGAMES; i++) {
+        const GameEntry &g = m->games[i];
+        if (!ends(g.wname, sizeof g.wname) || !ends(g.bname, sizeof g.bname) ||
+            !ends(g.wrank, sizeof g.wrank) || !ends(g.brank, sizeof g.brank))
+            return "games";
+        if (!ends(m->gamelines[i], GAMELINESIZE))
+            return "gamelines";
+    }
+    for (int i = 0; i < MAXWHO; i++) {
+        const char *p = m->whoptr[i];
+        if (p < m->whoentries[0] || p > m->whoentries[MAXWHO - 1] ||
+            (p - m->whoentries[0]) % WHOENTRYSIZE != 0)
+            return "whoptr";
+        for (int k = 34; k < WHOENTRYSIZE; k++)
+            if (m->whoentries[i][k] != 0)
+                return "whoentries";
+    }
+    return nullptr;
+}
+
+// ---- Realistic server output ------------------------------------------------------------
+// Each line as the server sends it in client mode, with its kind number, ending in "\r\n".
+
+inline std::string igsline(const std::string &s) { return s + "\r\n"; }
+
+inline std::string playername(int i)
+{
+    static const char *const stem[] = {"ziggy", "tobo", "Dwarf", "kaya", "MrMoyo", "hikaru",
+                                       "guest", "shusaku", "yuki", "bobo"};
+    return std::string(stem[i % 10]) + std::to_string(i / 10);
+}
+
+inline std::string playerrank(int i)
+{
+    static const char *const ranks[] = {"NR", "3k*", "12k", "1d*", "5k*", "2d", "25k", "7k*"};
+    return ranks[i % 8];
+}
+
+// One who entry of 34 characters: flags, observed and played game, name at column 12, idle
+// time and rank.
+inline std::string whoentrytext(int i)
+{
+    char e[64];
+    char obs[8], play[8], idle[8];
+    snprintf(obs, sizeof obs, "%s", i % 7 == 0 ? std::to_string(i % 90).c_str() : "--");
+    snprintf(play, sizeof play, "%s", i % 3 == 0 ? std::to_string(i % 77).c_str() : "--");
+    snprintf(idle, sizeof idle, "%d%c", i % 59 + 1, i % 2 ? 's' : 'm');
+    snprintf(e, sizeof e, " %-2s%3s %4s %-10s %4s %5s ", i % 5 == 0 ? "Q" : "", obs, play,
+             playername(i).c_str(), idle, playerrank(i).c_str());
+    return e;
+}
+
+// A who list of n players: header, two entries a line, and the closing line.
+inline std::string wholist(int n)
+{
+    std::string s = igsline("27  Info       Name       Idle   Rank |  Info       Name       "
+                            "Idle   Rank");
+    for (int i = 0; i < n; i += 2) {
+        std::string l = "27 " + whoentrytext(i);
+        if (i + 1 < n)
+            l += " | " + whoentrytext(i + 1);
+        s += igsline(l);
+    }
+    s += igsline("27                 ******** " + std::to_string(n) + " Players " +
+                 std::to_string(n / 3) + " Total Games ********");
+    return s;
+}
+
+// A rank as the games list prints it: right-aligned in four places, a starred rank to the
+// edge, any other followed by a blank ("[ 3k*]", "[12k ]", "[ NR ]").
+inline std::string bracketrank(const std::string &r)
+{
+    char b[16];
+    if (!r.empty() && r.back() == '*')
+        snprintf(b, sizeof b, "[%4s]", r.c_str());
+    else
+        snprintf(b, sizeof b, "[%3s ]", r.c_str());
+    return b;
+}
+
+inline std::string gamesline(int i)
+{
+    char l[160];
+    snprintf(l, sizeof l, "7 [%2d] %11s %s vs. %11s %s (%3d   %2d  %d  %3.1f 10  I) (%3d)",
+             i + 1, playername(2 * i).c_str(), bracketrank(playerrank(2 * i)).c_str(),
+             playername(2 * i + 1).c_str(), bracketrank(playerrank(2 * i + 1)).c_str(),
+             (i * 37) % 300,
+             i % 4 == 3 ? 9 : 19, i % 5 == 4 ? 2 : 0, i % 5 == 4 ? 0.5 : 6.5, i % 11);
+    return l;
+}
+
+// A games list of n games with its header, as the answer to "games", and the prompt.
+inline std::string gameslist(int n)
+{
+    std::string s = igsline("7 [##]  white name [ Rk ] black name [ Rk ] (Move size H Komi BY FR) "
+                            "(###)");
+    for (int i = 0; i < n; i++)
+        s += igsline(gamesline(i));
+    return s + igsline("1 5");
+}
+
+// The point of move i of a made-up game on a 19 board, as the server writes it.
+inline std::string movepoint(int i)
+{
+    static const char cols[] = "ABCDEFGHJKLMNOPQRST";
+    return std::string(1, cols[(i * 7 + 3) % 19]) + std::to_string((i * 11 + 5) % 19 + 1);
+}
+
+// The move list of an observed game of n moves, a header line before each move as the server
+// sends them while a game is observed.
+inline std::string observedgame(int game, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; i++) {
+        char h[120], mv[40];
+        snprintf(h, sizeof h, "15 Game %d I: %s (%d %d -1) vs %s (%d %d -1)", game,
+                 playername(1).c_str(), i / 20, 600 - i, playername(2).c_str(), i / 25,
+                 600 - i / 2);
+        snprintf(mv, sizeof mv, "15 %3d(%c): %s", i, i % 2 ? 'W' : 'B', movepoint(i).c_str());
+        s += igsline(h) + igsline(mv);
+    }
+    return s + igsline("1 8");
+}
