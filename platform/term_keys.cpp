@@ -1,7 +1,7 @@
 // The key table of the terminal presenter: what a terminal sends for each key, and the BIOS
 // keystroke (ASCII byte, scan code) the program reads for it.
 #include "platform/term_keys.h"
-#include <array>
+#include "platform/keys.h"
 #include <curses.h>
 
 // --- Keys that curses reports as codes, and sequences the presenter binds -------------------
@@ -150,56 +150,16 @@ const TermKeyRow term_key_rows[] = {
 };
 const int term_key_count = sizeof term_key_rows / sizeof term_key_rows[0];
 
-// --- Control characters that are keys of their own -----------------------------------------
-// The rest of 1..26 are Ctrl-letters with the letter's scan code (Ctrl-C is byte 3: the
+// --- Bytes that mean another key on a terminal than on a PC --------------------------------
+// Every other byte below 128 is the PC character of the same code (Ctrl-C is byte 3: the
 // terminal runs without signals, so it is an ordinary key).
 const TermCharRow term_char_rows[] = {
-    {"Ctrl-@",        0x00,  0,          0x03},
-    {"Backspace",     0x08,  8,          0x0E},   // terminals whose Backspace sends ^H
-    {"Tab",           0x09,  9,          0x0F},
-    {"Ctrl-Enter",    0x0A,  10,         0x1C},
-    {"Enter",         0x0D,  13,         0x1C},
-    {"Esc",           0x1B,  27,         0x01},
+    {"Backspace",     0x7F,  8,          0x0E},   // most terminals' Backspace sends DEL
     // Ctrl-Break has no key on a terminal. Ctrl-\ is sent by every terminal and, with signals
     // off, means nothing else to the user.
     {"Ctrl-Break",    0x1C,  TERM_BREAK, 0},
-    {"Ctrl-]",        0x1D,  0x1D,       0x1B},
-    {"Ctrl-^",        0x1E,  0x1E,       0x07},
-    {"Ctrl-_",        0x1F,  0x1F,       0x0C},
-    {"Backspace",     0x7F,  8,          0x0E},   // most terminals' Backspace
 };
 const int term_char_count = sizeof term_char_rows / sizeof term_char_rows[0];
-
-// --- US keyboard layout ----------------------------------------------------------------------
-namespace {
-
-constexpr std::array<unsigned char, 128> build_scans()
-{
-    std::array<unsigned char, 128> s{};
-    // Runs of the four letter and digit rows, left to right, with their shifted characters.
-    const char *rows[][2] = {
-        {"1234567890-=", "!@#$%^&*()_+"},   // 0x02..0x0D
-        {"qwertyuiop[]", "QWERTYUIOP{}"},   // 0x10..0x1B
-        {"asdfghjkl;'`", "ASDFGHJKL:\"~"},  // 0x1E..0x29
-        {"\\zxcvbnm,./", "|ZXCVBNM<>?"},     // 0x2B..0x35
-    };
-    const int first[] = {0x02, 0x10, 0x1E, 0x2B};
-    for (int r = 0; r < 4; r++) {
-        for (int i = 0; rows[r][0][i]; i++) {
-            s[static_cast<unsigned char>(rows[r][0][i])] = static_cast<unsigned char>(first[r] + i);
-            s[static_cast<unsigned char>(rows[r][1][i])] = static_cast<unsigned char>(first[r] + i);
-        }
-    }
-    s[' '] = 0x39;
-    for (int c = 1; c <= 26; c++) s[c] = s['a' + c - 1];   // Ctrl-letters
-    return s;
-}
-
-constexpr std::array<unsigned char, 128> us_scans = build_scans();
-
-}  // namespace
-
-int term_char_scan(int c) { return c >= 0 && c < 128 ? us_scans[c] : 0; }
 
 // --- Binding and decoding ----------------------------------------------------------------------
 namespace {
@@ -260,6 +220,7 @@ bool term_keys_decode(bool is_code, unsigned value, TermStroke *out)
             return true;
         }
     }
-    *out = {static_cast<int>(value), term_char_scan(static_cast<int>(value))};
+    BiosKey k = key_for_char(static_cast<unsigned char>(value));
+    *out = {k.ascii, k.scan};
     return true;
 }

@@ -24,7 +24,7 @@ struct TermKeyRow {
     int scan;
 };
 
-// A control character that is a key of its own on a PC keyboard.
+// A byte a terminal sends for another key than the PC character of that code.
 struct TermCharRow {
     const char *name;
     int byte;
@@ -40,9 +40,6 @@ extern const int term_char_count;
 // Key codes the presenter gives the sequences it binds: row r of term_key_rows gets
 // TERM_KEY_BASE + r. Far above the codes curses assigns to extended capabilities by itself.
 constexpr int TERM_KEY_BASE = 0x2000;
-
-// The US-layout scan code of an ASCII character (Ctrl-letters: the letter's), 0 if none.
-int term_char_scan(int c);
 
 // Binds the table's sequences in the current curses screen (define_key). Call once per screen,
 // after keypad mode is on.

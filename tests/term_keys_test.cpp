@@ -1,6 +1,7 @@
 // The terminal presenter's keys: what terminals send (as tmux and xterm do) decoded through
 // curses and the key table into BIOS keystrokes, clicks into mouse driver state.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include "platform/term_keys.h"
 #include "tests/term_pty.h"
 
@@ -115,6 +116,17 @@ TEST(TermKeys, XtermSequencesAndBursts)
                                      "key 50 03", "key 13 1C", "key 0 76", "key 0 2D",
                                      "key 113 10"};
     EXPECT_EQ(burst, want);
+}
+
+// A character of the host keyboard beyond ASCII is the PC character with that glyph.
+TEST(TermKeys, TypedUnicodeBecomesTheCp437Character)
+{
+    setenv("LC_ALL", "C.UTF-8", 1);
+    TermRig rig;
+    ASSERT_TRUE(rig.started) << rig.err;
+    EXPECT_EQ(rig.decode("\xc3\xa9"), std::vector<std::string>{"key 130 00"});   // e acute
+    EXPECT_EQ(rig.decode("\xc3\xb1"), std::vector<std::string>{"key 164 00"});   // n tilde
+    EXPECT_EQ(rig.decode("\xe2\x82\xac"), std::vector<std::string>{});          // euro: none
 }
 
 // Esc on its own arrives once the terminal has sent nothing more for a moment.

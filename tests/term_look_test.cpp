@@ -1,5 +1,6 @@
 // Colours of the terminal presenter: DOS attributes through the EGA palette to host colours.
 #include <gtest/gtest.h>
+#include <clocale>
 #include <cstring>
 #include "platform/term_look.h"
 
@@ -100,6 +101,31 @@ TEST(TermLook, Utf8FirstCodePoint)
     EXPECT_EQ(term_utf8_first(nullptr), 0u);
     EXPECT_EQ(term_utf8_first("\xe2\x41"), 0u);               // cut short
     EXPECT_EQ(term_utf8_first("\x80"), 0u);
+}
+
+// The PC's glyphs where the locale can write them, ASCII look-alikes where it cannot.
+TEST(TermLook, GlyphsFollowTheLocale)
+{
+    TermGlyphs g;
+    ASSERT_TRUE(setlocale(LC_CTYPE, "C.UTF-8"));
+    term_glyphs_build(&g);
+    EXPECT_EQ(g.ch[0x02], L'\u263B');   // black stone
+    EXPECT_EQ(g.ch[0x01], L'\u263A');   // white stone
+    EXPECT_EQ(g.ch[0xF9], L'\u2219');   // empty point
+    EXPECT_EQ(g.ch[0xB2], L'\u2593');   // black territory
+    EXPECT_EQ(g.ch[0xCD], L'\u2550');   // the splash frame
+    EXPECT_EQ(g.ch[0x82], L'\u00E9');
+    EXPECT_EQ(g.ch['A'], L'A');
+    EXPECT_EQ(g.ch[0x00], L' ');
+    EXPECT_EQ(term_glyph_byte(g, L'\u00E9'), 0x82) << "typed on the host keyboard";
+    EXPECT_EQ(term_glyph_byte(g, L'x'), 'x');
+    EXPECT_EQ(term_glyph_byte(g, L'\u20AC'), -1) << "no euro sign on the PC";
+
+    setlocale(LC_CTYPE, "C");
+    term_glyphs_build(&g);
+    EXPECT_EQ(g.ch[0x02], L'@');
+    EXPECT_EQ(g.ch[0xCD], L'=');
+    EXPECT_EQ(g.ch['A'], L'A');
 }
 
 TEST(TermLook, AsciiLookAlikes)

@@ -2,6 +2,7 @@
 // terminal, resizing, and the host terminal given back as it was.
 #include <gtest/gtest.h>
 #include <csignal>
+#include <cstdlib>
 #include <termios.h>
 #include "tests/term_pty.h"
 
@@ -50,6 +51,21 @@ TEST(TermPresenter, WritesOnlyWhatChanged)
     f.row = 10;
     rig.p.show(f);
     EXPECT_EQ(rig.pty.take_output(), "\033[10;30H") << "the cursor alone moves";
+}
+
+// CP437 glyphs reach a UTF-8 terminal as their Unicode characters.
+TEST(TermPresenter, GlyphsInUnicode)
+{
+    setenv("LC_ALL", "C.UTF-8", 1);
+    TermRig rig;
+    ASSERT_TRUE(rig.started) << rig.err;
+    TermFrame f = term_frame(' ', 0x70);
+    term_put(&f, 5, 5, "\x02 \x01 \xf9 \xb0\xb2", 0x60);
+    term_put(&f, 6, 3, "\xc9\xcd\xbb", 0x74);
+    rig.p.show(f);
+    std::string out = rig.pty.take_output();
+    EXPECT_TRUE(has(out, "\u263B \u263A \u2219 \u2591\u2593"));
+    EXPECT_TRUE(has(out, "\u2554\u2550\u2557"));
 }
 
 // Palette register 6 recolours every cell drawn in colour 6 and nothing else; blinking text
