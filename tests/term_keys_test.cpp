@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include "platform/term_keys.h"
+#include "tests/tempdir.h"
 #include "tests/term_pty.h"
 
 namespace {
@@ -185,6 +186,43 @@ TEST(TermKeys, MouseReportsBecomeDriverState)
         ASSERT_EQ(got.size(), 1u) << c.what;
         EXPECT_EQ(got[0], c.expect) << c.what;
     }
+}
+
+// SGR mouse reports (mode 1006) on a terminal whose description asks for them.
+TEST(TermKeys, SgrMouseReports)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    FILE *src = fopen(dir.file("sgr.ti").c_str(), "w");
+    ASSERT_TRUE(src);
+    fputs("tmux-256color-sgr|tmux with SGR mouse reports,\n"
+          "\tkmous=\\E[<, XM=\\E[?1006;1000%?%p1%{1}%=%th%el%;, use=tmux-256color,\n",
+          src);
+    fclose(src);
+    std::string tic = "tic -x -o " + dir.file("ti") + " " + dir.file("sgr.ti") + " 2>/dev/null";
+    ASSERT_EQ(system(tic.c_str()), 0);
+    setenv("TERMINFO", dir.file("ti").c_str(), 1);
+    {
+        TermRig rig("tmux-256color-sgr");
+        ASSERT_TRUE(rig.started) << rig.err;
+        rig.p.show(term_frame());
+        EXPECT_NE(rig.pty.take_output().find("\033[?1006;1000h"), std::string::npos);
+        const KeyCase cases[] = {
+            {"left press", "\033[<0;10;5M", "mouse 72 32 1"},
+            {"right press too", "\033[<2;10;5M", "mouse 72 32 3"},
+            {"left release", "\033[<0;12;6m", "mouse 88 40 2"},
+            {"right release", "\033[<2;12;6m", "mouse 88 40 0"},
+        };
+        for (const KeyCase &k : cases) {
+            std::vector<std::string> got = rig.decode(k.bytes);
+            ASSERT_EQ(got.size(), 1u) << k.what;
+            EXPECT_EQ(got[0], k.expect) << k.what;
+        }
+        rig.p.stop();
+        EXPECT_NE(rig.pty.take_output().find("\033[?1006;1000l"), std::string::npos)
+            << "reports off as the description says";
+    }
+    unsetenv("TERMINFO");
 }
 
 }  // namespace
