@@ -49,16 +49,15 @@ void on_winch(int)
     errno = saved;
 }
 
-// Appends a terminfo string to a bounded buffer; false when it does not fit.
-bool append(char *buf, size_t cap, size_t *len, const char *s)
+// Appends a terminfo string to a bounded buffer (the restore string: a few dozen bytes).
+void append(char *buf, size_t cap, size_t *len, const char *s)
 {
-    if (!s || s == reinterpret_cast<char *>(-1)) return true;
+    if (!s || s == reinterpret_cast<char *>(-1)) return;
     size_t n = strlen(s);
-    if (*len + n >= cap) return false;
+    if (*len + n >= cap) return;
     memcpy(buf + *len, s, n);
     *len += n;
     buf[*len] = '\0';
-    return true;
 }
 
 const char *cap_string(const char *name)
@@ -129,6 +128,10 @@ bool TermPresenter::start(char *err, size_t errlen)
     }
     in_file_ = in;
     out_file_ = out;
+    // Our own descriptors of the terminal: the program's standard streams may be redirected
+    // while it runs, and stop() must reach the terminal all the same.
+    in_fd_ = in_dup;
+    out_fd_ = out_dup;
 
     // The resize handler is ours, installed before curses looks, so that a resize wakes the
     // idle wait (through input_fd) instead of waiting for the next key.
@@ -183,14 +186,18 @@ bool TermPresenter::start(char *err, size_t errlen)
     term_keys_bind();
     term_glyphs_build(&glyphs_);
 
+    // One descriptor for the idle wait, readable on a key or a resize. Without epoll the
+    // keyboard alone: a resize then shows with the next key or screen change.
     epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
+    wait_fd_ = in_fd_;
     if (epoll_fd_ >= 0) {
         struct epoll_event ev {};
         ev.events = EPOLLIN;
-        ev.data.fd = fileno(in);
-        epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fileno(in), &ev);
+        ev.data.fd = in_fd_;
+        bool ok = epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, in_fd_, &ev) == 0;
         ev.data.fd = winch_pipe_[0];
-        epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, winch_pipe_[0], &ev);
+        ok = ok && epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, winch_pipe_[0], &ev) == 0;
+        if (ok) wait_fd_ = epoll_fd_;
     }
 
     prepare_restore();
@@ -228,14 +235,14 @@ void TermPresenter::stop()
 {
     if (!started_ || stopped_.exchange(true)) return;
     // Only async-signal-safe calls from here on.
-    write_all(opt_.out_fd, restore_, restore_len_);
-    if (have_out_) tcsetattr(opt_.out_fd, TCSADRAIN, &saved_out_);
-    if (have_in_) tcsetattr(opt_.in_fd, TCSANOW, &saved_in_);
+    write_all(out_fd_, restore_, restore_len_);
+    if (have_out_) tcsetattr(out_fd_, TCSADRAIN, &saved_out_);
+    if (have_in_) tcsetattr(in_fd_, TCSANOW, &saved_in_);
     winch_fd = -1;
     sigaction(SIGWINCH, &old_winch, nullptr);
 }
 
-int TermPresenter::input_fd() const { return started_ && !stopped_ ? epoll_fd_ : -1; }
+int TermPresenter::input_fd() const { return started_ && !stopped_ ? wait_fd_ : -1; }
 
 // --- Output --------------------------------------------------------------------------------
 void TermPresenter::refresh()
@@ -355,7 +362,7 @@ void TermPresenter::tone(unsigned hz)
 void TermPresenter::handle_resize()
 {
     struct winsize ws {};
-    if (ioctl(opt_.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
         resizeterm(ws.ws_row, ws.ws_col);
     prepare_restore();
     all_dirty_ = true;

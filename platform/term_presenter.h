@@ -75,7 +75,9 @@ private:
     void *screen_ = nullptr;        // the curses SCREEN
     void *in_file_ = nullptr;       // FILE streams on duplicates of the terminal's descriptors
     void *out_file_ = nullptr;
+    int in_fd_ = -1, out_fd_ = -1;  // the terminal, through the streams' descriptors
     int epoll_fd_ = -1;             // readable on keyboard input or a resize
+    int wait_fd_ = -1;              // what the idle wait polls
     int winch_pipe_[2] = {-1, -1};
     struct termios saved_in_ {}, saved_out_ {};
     bool have_in_ = false, have_out_ = false;

@@ -197,6 +197,26 @@ TEST(TermPresenter, StopGivesTheTerminalBackOnce)
     EXPECT_EQ(p.input_fd(), -1);
 }
 
+// A terminal type curses does not know: start fails with a message (the host then falls back
+// to another display) and the terminal is left as it was.
+TEST(TermPresenter, UnknownTerminalTypeDoesNotStart)
+{
+    TermPty pty;
+    ASSERT_TRUE(pty.ok());
+    termios before{}, after{};
+    tcgetattr(pty.slave(), &before);
+    TermOptions o;
+    o.in_fd = o.out_fd = pty.slave();
+    o.term = "no-such-terminal";
+    TermPresenter p(o);
+    char err[200] = "";
+    EXPECT_FALSE(p.start(err, sizeof err));
+    EXPECT_NE(std::string(err).find("no-such-terminal"), std::string::npos) << err;
+    tcgetattr(pty.slave(), &after);
+    EXPECT_TRUE(same_modes(before, after));
+    EXPECT_EQ(p.input_fd(), -1);
+}
+
 // A sound rings the bell once when it begins; a bell rings each time.
 TEST(TermPresenter, SpeakerRingsTheBell)
 {
