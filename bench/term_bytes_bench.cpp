@@ -19,7 +19,9 @@ TermFrame game_screen()
         snprintf(label, sizeof label, "%2d", 19 - y);
         term_put(&f, 2, y + 5, label, 0x70);
         for (int x = 0; x < 19; x++) {
-            const char *pt = (x * 7 + y * 3) % 11 == 0 ? "\x02" : (x * 5 + y) % 13 == 0 ? "\x01" : "\xf9";
+            const char *pt = (x * 7 + y * 3) % 11 == 0  ? "\x02"   // black
+                             : (x * 5 + y) % 13 == 0 ? "\x01"   // white
+                                                     : "\xf9";
             term_put(&f, 2 * x + 5, y + 5, pt, pt[0] == '\x01' ? 0x6F : 0x60);
             if (x < 18) term_put(&f, 2 * x + 6, y + 5, " ", 0x60);
         }

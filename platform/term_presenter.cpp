@@ -84,7 +84,8 @@ int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 }  // namespace
 
 // --- Life cycle ----------------------------------------------------------------------------
-TermPresenter::TermPresenter(const TermOptions &opt) : opt_(opt), sink_(opt.sink ? *opt.sink : vpc_sink)
+TermPresenter::TermPresenter(const TermOptions &opt)
+    : opt_(opt), sink_(opt.sink ? *opt.sink : vpc_sink)
 {
 }
 

@@ -8,7 +8,10 @@
 
 namespace {
 
-bool has(const std::string &out, const std::string &what) { return out.find(what) != std::string::npos; }
+bool has(const std::string &out, const std::string &what)
+{
+    return out.find(what) != std::string::npos;
+}
 
 // A screen of the kind the client shows: grey text area, a board of brown cells with stones,
 // a status line.
@@ -101,7 +104,8 @@ TEST(TermPresenter, ScrolledTextIsCheap)
     char line[81];
     for (int row = 1; row <= 24; row++) {
         // Lines that differ all along, as server text does.
-        for (int i = 0; i < 60; i++) line[i] = static_cast<char>('a' + (row * 7 + i * 3 + i * i * row) % 26);
+        for (int i = 0; i < 60; i++)
+            line[i] = static_cast<char>('a' + (row * 7 + i * 3 + i * i * row) % 26);
         line[60] = '\0';
         term_put(&f, 1, row, line, 0x17);
     }

@@ -44,7 +44,8 @@ void poll_mouse()
 {
     union REGS r;
     int now = mouse(5, 0, &r);
-    if (buttons == 1 && now == 0) cprintf("#%d click %d %d\r\n", ++events, r.x.cx / 8 + 1, r.x.dx / 8 + 1);
+    if (buttons == 1 && now == 0)
+        cprintf("#%d click %d %d\r\n", ++events, r.x.cx / 8 + 1, r.x.dx / 8 + 1);
     buttons = now;
 }
 

@@ -7,8 +7,8 @@ start 80 25
 wait_for "ready" || fail "the driver did not start"
 
 # Glyphs and colours.
-screen | sed -n 2p | grep -qF " ∙ ☻ + ░▓ ☺ ╔══╗║  bright  yellow on red  blink  grey" ||
-    fail "glyph row"
+glyphs=" ∙ ☻ + ░▓ ☺ ╔══╗║  bright  yellow on red  blink  grey"
+screen | sed -n 2p | grep -qF "$glyphs" || fail "glyph row"
 colours=$(tm capture-pane -p -e -t t | sed -n 2p)
 for sgr in $'\e[43m' $'\e[97m' $'\e[97m\e[44m bright' $'\e[93m\e[41m yellow on red' $'\e[5m'; do
     [[ $colours == *"$sgr"* ]] || fail "colour ${sgr#?} missing in row 2"
