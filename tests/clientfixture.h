@@ -130,6 +130,8 @@ protected:
     void run()
     {
         d_mode = 1;
+        afterend = 0;
+        quiet = 0;
         vpc_set_idle_hook(hook, this);
         client_mode();
         vpc_set_idle_hook(nullptr, nullptr);
