@@ -140,7 +140,7 @@ TEST_F(Dispatch, PlayingPromptWithoutAGameWarnsEachTime)
 
 TEST_F(Dispatch, MovesOfTheDisplayedGameAreRecordedOthersAreIsolated)
 {
-    showgame(12, 1);
+    putgame(12, 1);
     feed({MOVEHEAD, "15   0(B): D4", "15 Game 13 I: a (0 600 -1) vs b (0 600 -1)",
           "15   1(W): E5"});
     run();
@@ -152,7 +152,7 @@ TEST_F(Dispatch, MovesOfTheDisplayedGameAreRecordedOthersAreIsolated)
 
 TEST_F(Dispatch, UndoTakesBackTheLastMove)
 {
-    showgame(12, 1, {{3, 5, 1}, {4, 4, 2}});
+    putgame(12, 1, {{3, 5, 1}, {4, 4, 2}});
     feed({"28 Undo in game 12"});
     run();
     EXPECT_EQ(maxmove, 1);
@@ -162,7 +162,7 @@ TEST_F(Dispatch, UndoTakesBackTheLastMove)
 
 TEST_F(Dispatch, RemovedStonesAndTheRestoredBoardDuringScoring)
 {
-    showgame(5, 0, {{3, 5, 1}, {4, 4, 2}});
+    putgame(5, 0, {{3, 5, 1}, {4, 4, 2}});
     feed({"9 Removing @ E5"});
     step([] { EXPECT_EQ(board[4][4], 0); });
     feed({"9 Board is restored to what it was when you started scoring."});
@@ -221,7 +221,7 @@ TEST_F(Dispatch, StatusBoardWithoutABoardPutsOneUp)
 
 TEST_F(Dispatch, StatusBoardOfTheSameSizeReusesTheBoardAnotherSizeStartsAfresh)
 {
-    showgame(12, 1, {{3, 5, 1}, {4, 4, 2}});
+    putgame(12, 1, {{3, 5, 1}, {4, 4, 2}});
     xcur = 1;
     ycur = 2;
     feedraw(statusblock("status-21.txt"));   // 9x9, as the game on display
@@ -241,7 +241,7 @@ TEST_F(Dispatch, StatusBoardOfTheSameSizeReusesTheBoardAnotherSizeStartsAfresh)
 
 TEST_F(Dispatch, StatusBoardOver19LeavesTheBoardAlone)
 {
-    showgame(12, 1, {{3, 5, 1}});
+    putgame(12, 1, {{3, 5, 1}});
     feed({"22 Jun 2k* 2 312 25 F 5.5 0", "22 Mika 2k* 0 455 17 T 5.5 0",
           "22 20: 000000000000000000000"});
     run();

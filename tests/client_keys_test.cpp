@@ -29,7 +29,7 @@ TEST_F(Keys, NavigationKeysStepThroughTheGameShown)
         {"PgDn", SCAN_PGDN, 10, 9},           {"Ctrl-PgDn", SCAN_CTRL_PGDN, 15, 5},
         {"Home", SCAN_HOME, 10, 1},           {"End", SCAN_END, 10, 30},
     };
-    showgame(12, 1);
+    putgame(12, 1);
     record_moves(30);
     for (const Case &c : cases) {
         step([c] { construct(c.from); });
@@ -41,7 +41,7 @@ TEST_F(Keys, NavigationKeysStepThroughTheGameShown)
 
 TEST_F(Keys, NavigationKeysWithoutABoardDoNothing)
 {
-    showgame(12, 1);
+    putgame(12, 1);
     record_moves(30);
     construct(10);
     boardon = 0;
@@ -56,7 +56,7 @@ TEST_F(Keys, F2AndAltTLeaveClientMode)
     for (int scan : {SCAN_F2, SCAN_ALT_T}) {
         SCOPED_TRACE(scan);
         sent();
-        showgame(-1, 0);   // a board left from a peek: nobody plays it
+        putgame(-1, 0);   // a board left from a peek: nobody plays it
         key(scan);
         run();
         EXPECT_EQ(sent(), "toggle client true\ntoggle client false\ntoggle verbose true\n");
@@ -75,7 +75,7 @@ TEST_F(Keys, F2AndAltTLeaveClientMode)
 
 TEST_F(Keys, F2IsRefusedWhilePlaying)
 {
-    showgame(5, 0);
+    putgame(5, 0);
     key(SCAN_F2);
     step([] { EXPECT_EQ(d_mode, 1); });
     run();
@@ -134,7 +134,7 @@ TEST_F(Keys, CtrlF1AndAltF1CycleTheFaces)
 // Ctrl-L draws the points of the board again over whatever covered them.
 TEST_F(Keys, CtrlLRedrawsTheBoard)
 {
-    showgame(12, 1);
+    putgame(12, 1);
     record_moves(3);
     const std::string before = screen();
     step([] {
@@ -158,7 +158,7 @@ TEST_F(Keys, CtrlLRedrawsTheBoard)
 // While the board window is active typed characters are board keys, not the command line.
 TEST_F(Keys, TypedCharactersGoToTheActiveWindow)
 {
-    showgame(12, 1);
+    putgame(12, 1);
     boardmode = 1;
     type("who\r");
     step([] { boardmode = 0; });
@@ -171,7 +171,7 @@ TEST_F(Keys, EscAndTheArrowKeysWorkTheBoardWindow)
 {
     if (!games_built())
         GTEST_SKIP() << "needs the board window of the games functions";
-    showgame(12, 1);
+    putgame(12, 1);
     key(SCAN_UP);            // the server window is active: the cursor stays
     type("\x1b");
     step([] {

@@ -143,7 +143,7 @@ TEST_F(Lists, GamesListTooLongForItsBufferIsCutAtALine)
 
 TEST_F(Lists, ListsGoToThePagerWhileABoardIsShown)
 {
-    showgame(12, 1);
+    putgame(12, 1);
     pages(2);
     feedraw(block("games-40.txt") + lines({"1 5"}));
     run();

@@ -139,7 +139,7 @@ protected:
     std::string sent() { return vpc_line_sent(2); }
 
     // A 9x9 board of game g shown in text mode, with the given moves recorded: (x, y, colour).
-    void showgame(int g, int observed, std::initializer_list<std::array<int, 3>> mv = {})
+    void putgame(int g, int observed, std::initializer_list<std::array<int, 3>> mv = {})
     {
         d_mode = 1;
         curgame.size = 9;
