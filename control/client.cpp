@@ -28,7 +28,6 @@ int needrestore = 0;
 char *wout = nullptr;
 char *gout = nullptr;
 
-constexpr int KEYWAITING = -33;     // getmessage: a key is waiting
 constexpr int SCORING = 7;          // server prompt states
 constexpr int IDLE = 5;
 constexpr int PLAYING = 6;

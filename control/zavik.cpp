@@ -35,7 +35,7 @@ static const char HINT[] = "Use F3 to enter client mode after you log on to igs.
 
 constexpr int MAXDUMP = 9;          // dump1.qev .. dump9.qev
 constexpr int ANSWERSIZE = 444;     // the answer to the dump-file question: 443 characters
-constexpr int DUMPNAMESIZE = 16;
+constexpr int DUMPNAMESIZE = 24;   // "dump%d.qev" for any int
 
 // ---------------------------------------------------------------------------------------------
 // Messages of the debug-log code: on the terminal screen in terminal mode, in the server

@@ -98,7 +98,7 @@ void init_graphic(void)
         putstr("Unable to open graphics mode\n", txt_cols[1]);
         boardon = wasboard;
         if (DEBUG && blah) {
-            fprintf(blah, "Graphics Error: %d Driver %d Mode %d\n", err, driver, mode);
+            fprintf(blah, "Graphics Error: %d Driver %d Mode %d\n", err, vd_set[0], vd_set[1]);
             fflush(blah);
         }
         return;

@@ -180,8 +180,10 @@ static void putpiece(const char *piece, int len, int *col, int colour)
         *col = len - 1;
     else
         *col = (*col + len) % STORECOLS;
+    // Byte 5 is the store's own "empty the window" code: in server text it is shown as a blank
+    // rather than wiping everything the user has not read yet.
     for (int i = 0; i < len; i++)
-        addchar((unsigned char)piece[i], colour);
+        addchar(piece[i] == 5 ? ' ' : (unsigned char)piece[i], colour);
 }
 
 static bool breaks(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\0'; }

@@ -15,6 +15,7 @@ namespace {
 // Far more than the BIOS's 15 slots, so that a test or a pasted line never loses keys; a key
 // arriving at a full queue is dropped, as the BIOS drops it.
 constexpr size_t KEYQUEUE = 1024;
+constexpr int IDLE_WAIT_MS = 10;   // the longest an idle look at the keyboard sleeps
 
 struct Keyboard {
     BiosKey queue[KEYQUEUE];
@@ -81,9 +82,11 @@ BiosKey wait_key(const char *what)
     }
 }
 
-// bioskey(1) and kbhit: a look at the queue, which idles briefly when it finds nothing.
+// bioskey(1) and kbhit: a look at the queue. Finding nothing, and nothing new from the lines
+// either (no handler ran, none is waiting), it idles briefly in machine_wait.
 bool poll_key()
 {
+    unsigned long before = interrupts_delivered();
     vpc_service();
     if (kb.count > 0 || kb.pending_scan >= 0 || break_pending())
         return true;
@@ -91,8 +94,8 @@ bool poll_key()
     vpc_service();
     if (kb.count > 0 || break_pending())
         return true;
-    if (!interrupts_backlog())
-        machine_wait(10);
+    if (interrupts_delivered() == before && !interrupts_backlog())
+        machine_wait(IDLE_WAIT_MS);
     return kb.count > 0 || break_pending();
 }
 

@@ -1,4 +1,5 @@
-// The host program: sets up the virtual PC, runs zavik on it, and restores the terminal.
+// The host program: zavik on the virtual PC.
 #include "control/zavik.h"
+#include "platform/vpc.h"
 
-int main(int argc, char **argv) { return zavik_main(argc, argv); }  // UNBUILT
+int main(int argc, char **argv) { return vpc_run(argc, argv, zavik_main); }

@@ -40,6 +40,7 @@ Pic pic;
 std::array<interrupt_handler, VECTORS> vectors{};
 bool interrupts_on = true;
 bool in_handler = false;
+unsigned long delivered = 0;
 
 // The highest-priority IRQ (lowest number) that is requested, unmasked and not blocked by an
 // IRQ of the same or higher priority still in service; -1 for none.
@@ -114,12 +115,14 @@ void interrupts_deliver()
         in_handler = true;
         interrupts_on = false;
         vectors[VECTOR_BASE + irq]();
+        delivered++;
         in_handler = false;
         interrupts_on = true;
     }
 }
 
 bool interrupts_backlog() { return deliverable_irq() >= 0; }
+unsigned long interrupts_delivered() { return delivered; }
 
 void setvect(int vector, interrupt_handler handler)
 {

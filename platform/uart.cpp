@@ -157,7 +157,11 @@ void sample_modem_lines(Uart &u)
 
 unsigned char interrupt_identification(const Uart &u)
 {
-    // No receiver errors ever happen here, so the line-status interrupt never fires.
+    // Receiver errors (overrun, parity, framing, break) never happen here: bytes wait in the
+    // device rather than overrun the buffer, and the line carries no bit errors.
+    const bool receiver_error = false;
+    if ((u.ier & IER_ELSI) && receiver_error)
+        return IIR_RLS;
     if ((u.ier & IER_ERBFI) && u.data_ready)
         return IIR_RDA;
     if ((u.ier & IER_ETBEI) && u.thre_pending)

@@ -48,7 +48,9 @@ void vpc_mouse(int x, int y, int buttons);   // pointer position and buttons hel
 void vpc_mouse_event(int x, int y, int buttons);  // the same, queued: each poll of the driver
                                              // takes at most one queued change, so a quick
                                              // click from a presenter is never lost
-void vpc_mouse_cell(int col, int row, int buttons);  // the same by 1-based text cell
+void vpc_mouse_cell(int col, int row, int buttons);  // vpc_mouse by 1-based text cell
+// The pointer's text cell (1-based); true while the driver shows it, for presenters to draw.
+bool vpc_mouse_pointer(int *col, int *row);
 
 // --- Speaker -----------------------------------------------------------------------------
 struct VpcTone {
@@ -86,3 +88,13 @@ void vpc_capture_stdio(bool on);
 // $ZAVIK_KEYS, dumps on request), "none" (tests). Returns 0 or -1 with a message.
 int vpc_present(const char *name, char *err, size_t errlen);
 void vpc_unpresent();   // restores the host terminal; safe to call more than once
+
+// --- The host process ----------------------------------------------------------------------
+// Runs program on the virtual PC as the zavik binary does: SIGINT, SIGTERM and SIGHUP become
+// Ctrl-Break, crash signals restore the host terminal first; ZAVIK_COM1..4 plug the ports
+// (default "modem"; a device that cannot be opened leaves its port empty, with a message);
+// ZAVIK_DISPLAY picks the presenter (term or headless; term when stdin and stdout are
+// terminals); stdio is captured. On the way out, however it ends, the host terminal is
+// restored and then gets the text the program printed to stdout after its last drawing on
+// the console.
+int vpc_run(int argc, char **argv, int (*program)(int, char **));

@@ -22,6 +22,7 @@ void bios_set_video_mode(unsigned char mode);
 
 // --- Mouse driver (int86.cpp) --------------------------------------------------------------
 void mouse_reset_machine();
+size_t mouse_events_queued();          // presenter changes the driver has not taken yet
 
 // --- Keyboard (keyboard.cpp) ---------------------------------------------------------------
 void keyboard_reset();
@@ -41,6 +42,7 @@ void uart_reset();                     // unplugs every device, registers to pow
 void uart_service_devices();           // each plugged device's service()
 void interrupts_deliver();             // runs every handler whose interrupt may be taken now
 bool interrupts_backlog();             // a receive interrupt is still waiting to be taken
+unsigned long interrupts_delivered();  // a count of handler runs
 LineDevice *uart_device(int com);      // 1..4; nullptr when the port is empty
 void uart_plug_device(int com, std::unique_ptr<LineDevice> dev);   // vpc_plug without a spec
 unsigned long line_activity();         // changes whenever a test line is fed or hung up

@@ -78,6 +78,11 @@ static unsigned char open_vector = 0;
 static unsigned char open_mask = 0xFF;
 static interrupt_handler old_vector = nullptr;
 
+// Whether the carrier has been up since the port was opened. A modem in command mode has no
+// carrier before its first call, and some serial cables carry no carrier signal at all: the
+// line counts as lost only when a carrier that was there has gone.
+static int carrier_seen = 0;
+
 static void debug_log_char(char c)
 {
     if (DEBUG && blah) {
@@ -159,6 +164,31 @@ void ringconsume(void)
     enable();
 }
 
+// 1 while the far end's carrier is up; remembers that it was.
+static int carrier_up(void)
+{
+    if (!(inportb(COM + MSR) & MSR_DCD))
+        return 0;
+    carrier_seen = 1;
+    return 1;
+}
+
+void watch_carrier(void)
+{
+    if (port_open)
+        (void)carrier_up();
+}
+
+// The far end has gone and left nothing unread: no byte in the UART or the ring.
+static int line_lost(void)
+{
+    if (!port_open || carrier_up() || !carrier_seen)
+        return 0;
+    // The UART first: an interrupt may move its byte into the ring while it is read.
+    int pending = inportb(COM + LSR) & LSR_DR;
+    return !pending && ringcount == 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Client-mode line reader
 // ---------------------------------------------------------------------------------------------
@@ -199,14 +229,14 @@ int pollserver(char *line, int keyabort)
             ringconsume();
         }
         if (bufdata < 0)
-            return -2;
+            return BADCOUNT;
         int key = bioskey(1);
         if (key == -1)
             myexit(1);
         if (keyabort && key != 0)
-            return -33;
+            return KEYWAITING;
         if (bufdata == 0)
-            return 0;
+            return line_lost() ? LINELOST : 0;
     }
 }
 
@@ -257,6 +287,7 @@ void init_com(void)
     (void)inportb(COM + LSR);
     outportb(PIC_CMD, PIC_EOI);
     port_open = 1;
+    carrier_seen = 0;
     enable();
 }
 

@@ -16,9 +16,13 @@ void sendstr(const char *s);
 
 // --- Receive (client mode) ---------------------------------------------------------------
 constexpr int LINEMAX = 2000;       // room the callers of pollserver give for one line
-// 1 a line is in `line` (at most LINEMAX - 1 characters, longer lines are cut); 0 none yet;
-// -33 a key is waiting (keyabort != 0); -2 the buffer count went negative; other negative
-// values: the line is gone.
+// Results of pollserver: 1 a line is in `line` (at most LINEMAX - 1 characters, longer lines
+// are cut); 0 none yet; -33 a key is waiting (keyabort != 0); -2 the buffer count went
+// negative; LINELOST the far end has gone (carrier lost after it had been up) and every byte
+// it sent has been read. Every negative result means the line is gone, except -33.
+constexpr int KEYWAITING = -33;
+constexpr int BADCOUNT = -2;
+constexpr int LINELOST = -4;
 int pollserver(char *line, int keyabort);
 int handlechar(char *line, char c);
 
@@ -32,6 +36,7 @@ void serial_interrupt(void);
 int ringbytes(void);            // bytes waiting in the ring
 unsigned char ringpeek(void);   // the byte at the read position (only while ringbytes() > 0)
 void ringconsume(void);         // drop that byte; lets the sender go again at the low-water mark
+void watch_carrier(void);       // note whether the far end's carrier is up (see LINELOST)
 
 // --- Terminal emulation ------------------------------------------------------------------
 void empty_com_buffer(const char *msg);

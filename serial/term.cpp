@@ -496,6 +496,7 @@ static void show_message(const char *msg)
 
 void empty_com_buffer(const char *msg)
 {
+    watch_carrier();    // a call that ends in terminal mode is a lost line for client mode
     if (*msg)
         show_message(msg);
     while (ringbytes() > 0) {

@@ -5,6 +5,8 @@
 #include "display/graph.h"
 #include "display/statline.h"
 #include "display/video.h"
+#include "board/board.h"
+#include "harness.h"
 
 using Eight = std::array<int, 8>;
 
@@ -155,4 +157,29 @@ TEST(Colours, MultiTextSwitch)
     EXPECT_EQ(eight(txt_cols), (Eight{0, 9, 4, 1, 8, 9, 9, 12}));
     EXPECT_EQ(tog_multi_text(1), 1);
     EXPECT_EQ(tog_multi_text(0), 0);
+}
+
+class BoardColour : public VpcTest {};
+
+TEST_F(BoardColour, WithTextBoardSetsPaletteAndRedraws)
+{
+    textmode(3);
+    d_mode = 1;
+    init_stat();
+    initboard(19);
+    boardon = 1;
+    window(1, 1, 80, 25);
+    gotoxy(1, 5);
+    cputs("garbage");
+    struct Case {
+        int how, bright, palette;
+    } cases[] = {{-1, 0, 0x14}, {1, 1, 6}, {0, 0, 0x14}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(tog_brd_col(c.how), c.bright);
+        EXPECT_EQ(vpc_palette(6), c.palette);
+        EXPECT_EQ(screen_text(2, 5, 2), "19") << "the board is drawn again";
+        EXPECT_EQ(vpc_cell(5, 5).ch, 0xF9);
+        EXPECT_EQ(screen_text(1, 1, 8), " No game");
+        EXPECT_EQ(screen_text(47, 24, 1), "_");
+    }
 }

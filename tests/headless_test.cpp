@@ -1,0 +1,219 @@
+// The headless presenter: a key script drives a small program on the virtual PC, and the
+// screen comes out as text and as a PNG picture.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <png.h>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+#include "platform/bios.h"
+#include "platform/conio.h"
+#include "platform/dos.h"
+#include "tests/harness.h"
+#include "tests/pipe_line.h"
+
+namespace {
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+int mouse_fn(int ax, int bx, int *out_ax, int *cx, int *dx)
+{
+    REGS r{};
+    r.x.ax = static_cast<unsigned short>(ax);
+    r.x.bx = static_cast<unsigned short>(bx);
+    int86(0x33, &r, &r);
+    *out_ax = r.x.ax;
+    *cx = r.x.cx;
+    *dx = r.x.dx;
+    return r.x.bx;
+}
+
+}  // namespace
+
+class Headless : public VpcTest {
+protected:
+    void SetUp() override
+    {
+        VpcTest::SetUp();
+        char tmpl[] = "/tmp/zavik-headless-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override
+    {
+        vpc_unpresent();
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+        unsetenv("ZAVIK_KEYS");
+        unsetenv("ZAVIK_FONT");
+        VpcTest::TearDown();
+    }
+    // Starts the headless presenter on a script; "" when it started, else its message.
+    std::string present(const std::string &script)
+    {
+        std::string path = dir + "/keys";
+        std::ofstream(path) << script;
+        setenv("ZAVIK_KEYS", path.c_str(), 1);
+        char err[300] = "";
+        if (vpc_present("headless", err, sizeof err) != 0)
+            return err;
+        return "";
+    }
+    std::string dir;
+};
+
+TEST_F(Headless, ScriptDrivesAProgramAndDumpsTheScreen)
+{
+    std::string script =
+        "# a login, two extended keys and a click\n"
+        "waitfor 5000 Name?\n"
+        "type Go\\x9B\\bn\\r\n"
+        "key F3 Alt-X\n"
+        "click 11 6\n"
+        "waitfor 5000 clicked\n"
+        "dump text " + dir + "/screen.txt\n"
+        "dump png " + dir + "/screen.png\n"
+        "wait 20\n"
+        "quit\n";
+    ASSERT_EQ(present(script), "");
+    textattr(0x1E);
+    cputs("Name? ");
+    std::string name;
+    for (int c; (c = getch()) != '\r';)
+        if (c == '\b')
+            name.pop_back();
+        else
+            name += static_cast<char>(c);
+    cputs(name.c_str());
+    EXPECT_EQ(name, std::string("Gon"));
+    EXPECT_EQ(getch(), 0);
+    EXPECT_EQ(getch(), 0x3D);
+    EXPECT_EQ(getch(), 0);
+    EXPECT_EQ(getch(), 0x2D);
+    int ax, cx, dx, held = 0;
+    mouse_fn(0, 0, &ax, &cx, &dx);
+    for (int polls = 0; polls < 100000; polls++) {   // poll as the client loop does
+        bioskey(1);
+        int presses = mouse_fn(5, 0, &ax, &cx, &dx);
+        if (presses)
+            held = 1;
+        if (held && ax == 0)
+            break;
+    }
+    EXPECT_EQ(cx, 80);
+    EXPECT_EQ(dx, 40);
+    gotoxy(1, 2);
+    textattr(0x4F);
+    cputs("clicked \xC9\xCD\xBB");
+    while (bioskey(1) != -1) {
+    }
+    std::string text = slurp(dir + "/screen.txt");
+    EXPECT_EQ(text, vpc_screen_utf8());
+    EXPECT_EQ(text.substr(0, 6), "Name? ");
+    EXPECT_NE(text.find("clicked ╔═╗"), std::string::npos);
+
+    png_image img;
+    memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&img, (dir + "/screen.png").c_str()));
+    EXPECT_EQ(img.width, 640u);
+    EXPECT_EQ(img.height, 400u);
+    img.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> px(PNG_IMAGE_SIZE(img));
+    ASSERT_TRUE(png_image_finish_read(&img, nullptr, px.data(), 0, nullptr));
+    // The cell "N" (1, 1): blue background and yellow glyph pixels somewhere in it.
+    auto pixel = [&](int x, int y) {
+        const unsigned char *p = &px[(static_cast<size_t>(y) * 640 + x) * 3];
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    EXPECT_EQ(pixel(0, 0), 0x0000AA);
+    bool yellow = false, red_bg = false;
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 8; x++)
+            yellow |= pixel(x, y) == 0xFFFF55;
+    for (int x = 0; x < 8; x++)
+        red_bg |= pixel(x, 16) == 0xAA0000;   // "clicked" on row 2: red background
+    EXPECT_TRUE(yellow);
+    EXPECT_TRUE(red_bg);
+}
+
+TEST_F(Headless, TheEndOfTheScriptIsCtrlBreakAndThenNoMoreKeys)
+{
+    ASSERT_EQ(present("type a\n"), "");
+    EXPECT_EQ(getch(), 'a');
+    int r;
+    while ((r = bioskey(1)) == 0) {
+    }
+    EXPECT_EQ(r, -1);
+    EXPECT_DEATH(getch(), "no presenter takes input");
+}
+
+TEST_F(Headless, LinesAreServedWhileGetchWaits)
+{
+    vpc_virtual_clock(false);
+    pipe_received().clear();
+    PipeLine *line = plug_pipe_line();
+    int far_end = line->fds[1];
+    std::thread writer([far_end] {
+        usleep(20000);
+        ssize_t n = write(far_end, "while", 5);
+        (void)n;
+    });
+    ASSERT_EQ(present("wait 150\ntype k\n"), "");
+    EXPECT_EQ(getch(), 'k');
+    writer.join();
+    EXPECT_EQ(pipe_received(), "while");
+}
+
+TEST_F(Headless, ScriptErrors)
+{
+    const struct {
+        const char *script, *message;
+    } cases[] = {
+        {"type ok\nfrobnicate\n", "line 2: unknown command 'frobnicate'"},
+        {"key F3 Hyper-Q\n", "line 1: unknown key 'Hyper-Q'"},
+        {"wait soon\n", "wait needs milliseconds"},
+        {"waitfor 100\n", "waitfor needs milliseconds and a text"},
+        {"click 81 3\n", "click needs a column"},
+        {"dump jpeg x\n", "dump needs text or png"},
+        {"type bad\\q\n", "bad escape"},
+    };
+    for (const auto &c : cases) {
+        std::string err = present(c.script);
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.script << " -> " << err;
+    }
+    unsetenv("ZAVIK_KEYS");
+    char err[200] = "";
+    setenv("ZAVIK_KEYS", "/nonexistent/keys", 1);
+    EXPECT_EQ(vpc_present("headless", err, sizeof err), -1);
+    EXPECT_NE(std::string(err).find("/nonexistent/keys"), std::string::npos);
+}
+
+TEST_F(Headless, WaitforTimesOutWithTheScreen)
+{
+    ASSERT_EQ(present("waitfor 30 never there\n"), "");
+    cputs("something else");
+    EXPECT_EXIT(
+        {
+            for (;;)
+                bioskey(1);
+        },
+        ::testing::ExitedWithCode(3), "timed out waiting for \"never there\"(.|\n)*something else");
+}
+
+TEST_F(Headless, PngDumpNeedsTheFont)
+{
+    setenv("ZAVIK_FONT", "/nonexistent/font.psf.gz", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(vpc_dump_png((dir + "/x.png").c_str()));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("/nonexistent/font.psf.gz is missing"), std::string::npos) << said;
+    EXPECT_NE(access((dir + "/x.png").c_str(), F_OK), 0);
+}

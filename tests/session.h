@@ -1,0 +1,91 @@
+// Drives a whole run of the program from the virtual PC's idle hook: the program waits for
+// input, the hook runs the next steps. A step returns true when it is done and false to be
+// tried again at the next wait (for example until a text is on the screen). When the steps run
+// out, or a step keeps failing, the test fails and the program is stopped with Ctrl-Break.
+#pragma once
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+#include "platform/vpc.h"
+
+class Session {
+public:
+    using Step = std::function<bool()>;
+
+    Session &then(Step step)
+    {
+        steps_.push_back(std::move(step));
+        return *this;
+    }
+    // Common steps.
+    Session &keys(const char *text)
+    {
+        std::string s = text;
+        return then([s] { vpc_keys(s.c_str()); return true; });
+    }
+    Session &key(int ascii, int scan)
+    {
+        return then([=] { vpc_key(ascii, scan); return true; });
+    }
+    Session &feed(const std::string &bytes, int com = 2)
+    {
+        return then([=] { vpc_line_feed(com, bytes); return true; });
+    }
+    Session &wait_text(const std::string &text)
+    {
+        return then([text] { return vpc_screen_utf8().find(text) != std::string::npos; });
+    }
+    Session &wait_sent(const std::string &bytes, std::string *into, int com = 2)
+    {
+        return then([=] {
+            *into += vpc_line_sent(com);
+            return into->find(bytes) != std::string::npos;
+        });
+    }
+
+    void install() { vpc_set_idle_hook(&Session::hook, this); }
+    bool finished() const { return next_ == steps_.size(); }
+
+private:
+    static constexpr int MAXTRIES = 2000;   // waits one step may take before the test fails
+
+    // The standard streams may be the virtual screen: the reason goes to descriptor 2 too.
+    static void fail(const std::string &why)
+    {
+        dprintf(2, "%s\n", why.c_str());
+        ADD_FAILURE() << why;
+    }
+
+    // Runs every step that is done at once, so that a wait for a key (getch) always gets
+    // the keys of the steps that lead up to it.
+    static void hook(void *ctx)
+    {
+        auto *s = static_cast<Session *>(ctx);
+        if (s->next_ == s->steps_.size()) {
+            fail("the program still waits for input after the last step");
+            vpc_set_idle_hook(nullptr, nullptr);
+            vpc_ctrl_break();
+            return;
+        }
+        while (s->next_ < s->steps_.size()) {
+            if (!s->steps_[s->next_]()) {
+                if (++s->tries_ > MAXTRIES) {
+                    fail("step " + std::to_string(s->next_) + " never completed; screen:\n" +
+                         vpc_screen_utf8());
+                    s->next_ = s->steps_.size();
+                    vpc_set_idle_hook(nullptr, nullptr);
+                    vpc_ctrl_break();
+                }
+                return;
+            }
+            s->next_++;
+            s->tries_ = 0;
+        }
+    }
+
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    int tries_ = 0;
+};
