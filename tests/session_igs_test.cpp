@@ -1,0 +1,300 @@
+// Whole sessions against the scripted IGS stand-in: the user logs on by hand in terminal mode,
+// enters client mode, asks for the who and games lists and quits. What the screen shows and
+// what the stand-in received are checked.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include "control/zavik.h"
+#include "games/stgmsort.h"
+#include "harness.h"
+#include "session.h"
+#include "tests/clientfixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int PORT = 2;
+constexpr int SC_F3 = 0x3D, SC_ALT_X = 0x2D;
+const char HINT[] = "Use F3 to enter client mode after you log on to igs.";
+const std::string STUB = std::string(ZAVIK_BINARY_DIR) + "/igsstub";
+const std::string TRANSCRIPTS = std::string(ZAVIK_FIXTURES) + "/transcripts/";
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::stringstream s(text);
+    for (std::string line; std::getline(s, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The rows of the screen, without trailing blanks.
+std::vector<std::string> rows()
+{
+    std::vector<std::string> out;
+    for (int r = 1; r <= VPC_ROWS; r++) {
+        std::string row = vpc_row_text(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        out.push_back(row);
+    }
+    return out;
+}
+
+bool row_shown(const std::string &text)
+{
+    for (const std::string &r : rows())
+        if (r.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Answers every "-more-" pause until text is on the screen.
+Session::Step page_until(const std::string &text)
+{
+    return [text] {
+        if (vpc_row_text(24).substr(1, 6) == "-more-") {
+            vpc_keys(" ");
+            return false;
+        }
+        return row_shown(text);
+    };
+}
+
+// Client mode is on and the server's first prompt has been read: the user may type.
+bool server_prompt() { return d_mode == 1 && mesg && mesg->kind == PROMPT; }
+
+class IgsSession : public VpcTest {
+protected:
+    void SetUp() override
+    {
+        VpcTest::SetUp();
+        std::signal(SIGPIPE, SIG_IGN);
+        char tmpl[] = "/tmp/zavik-igs-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        setenv("ZAVIK_HOME", tmpl, 1);
+        vpc_capture_stdio(true);
+    }
+    void TearDown() override
+    {
+        vpc_set_idle_hook(nullptr, nullptr);
+        vpc_unplug(PORT);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        VpcTest::TearDown();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        unsetenv("ZAVIK_HOME");
+    }
+
+    // The stand-in on a loopback port, plugged into COM2 as a direct line.
+    void start_tcp(const std::vector<std::string> &transcripts)
+    {
+        std::vector<std::string> args = {STUB, "-l", "0", "-p", dir + "/port", "-r",
+                                         dir + "/record"};
+        for (const std::string &t : transcripts)
+            args.push_back(TRANSCRIPTS + t);
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && !fs::exists(dir + "/port"); i++)
+            usleep(10000);
+        std::string port = slurp(dir + "/port");
+        ASSERT_FALSE(port.empty());
+        port.erase(port.find_last_not_of("\n") + 1);
+        char err[200] = "";
+        ASSERT_EQ(vpc_plug(PORT, ("tcp:127.0.0.1:" + port).c_str(), err, sizeof err), 0) << err;
+    }
+
+    // The stand-in behind exec:, already logged in.
+    void start_exec(const std::vector<std::string> &transcripts)
+    {
+        std::string command = STUB + " -r " + dir + "/record";
+        for (const std::string &t : transcripts)
+            command += " " + TRANSCRIPTS + t;
+        char err[200] = "";
+        ASSERT_EQ(vpc_plug(PORT, ("exec:" + command).c_str(), err, sizeof err), 0) << err;
+    }
+
+    // The stand-in's exit status once it has ended (a few seconds at most).
+    int stub_status()
+    {
+        for (int i = 0; i < 500; i++) {
+            int status;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(10000);
+        }
+        return -2;
+    }
+
+    // The lines the stand-in received, cut at CR, LF, CR LF or CR NUL as it cuts them.
+    std::vector<std::string> received()
+    {
+        std::string bytes = slurp(dir + "/record");
+        std::vector<std::string> out;
+        std::string line;
+        for (size_t i = 0; i < bytes.size(); i++) {
+            char c = bytes[i];
+            if (c != '\r' && c != '\n') {
+                line += c;
+                continue;
+            }
+            if (c == '\r' && i + 1 < bytes.size() && (bytes[i + 1] == '\n' || bytes[i + 1] == 0))
+                i++;
+            out.push_back(line);
+            line.clear();
+        }
+        if (!line.empty())
+            out.push_back(line);
+        return out;
+    }
+
+    int run(Session &s)
+    {
+        char name[] = "zavik";
+        char *argv[] = {name, nullptr};
+        s.install();
+        int status = zavik_main(1, argv);
+        vpc_set_idle_hook(nullptr, nullptr);
+        EXPECT_TRUE(s.finished());
+        return status;
+    }
+
+    std::string dir;
+    pid_t pid = -1;
+};
+
+// Who rows are shown as the server sends them: two entries with " | " between.
+std::string who_row(int k)
+{
+    std::vector<std::string> who = lines_of(slurp(TRANSCRIPTS + "blocks/who-120.txt"));
+    std::string row = who.at(k).substr(3);
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+std::string games_row(int k)
+{
+    std::vector<std::string> games = lines_of(slurp(TRANSCRIPTS + "blocks/games-40.txt"));
+    return games.at(k).substr(2, 60);   // rows are wrapped at 77 columns
+}
+
+}  // namespace
+
+TEST_F(IgsSession, LogOnByHandThenWhoGamesAndQuit)
+{
+    start_tcp({"session-login.txt", "who-120.txt", "games-40.txt", "quit.txt"});
+    Session s;
+    s.keys(" ")
+        .wait_text(HINT)
+        .wait_text("Login:")
+        .keys("alice\r")
+        .wait_text("Password:")
+        .keys("secret\r")
+        .wait_text("Welcome to the Internet Go Server, alice.")
+        .key(0, SC_F3)
+        .then(server_prompt)
+        .keys("who\r")
+        .then(page_until("******** 120 Players 40 Total Games ********"))
+        .then([] {
+            EXPECT_TRUE(row_shown(who_row(60))) << vpc_screen_utf8();
+            EXPECT_TRUE(row_shown(who_row(50)));
+            return true;
+        })
+        .keys("games\r")
+        .then(page_until(games_row(40)))
+        .then([] {
+            EXPECT_TRUE(row_shown(games_row(36))) << vpc_screen_utf8();
+            return true;
+        })
+        .keys("quit\r")
+        .then([] { return d_mode == 0; })
+        .wait_text("Goodbye, alice.")
+        .then([] {
+            EXPECT_TRUE(row_shown(HINT));
+            return true;
+        })
+        .key(0, SC_ALT_X);
+    EXPECT_EQ(run(s), 0);
+    EXPECT_EQ(stub_status(), 0);
+    EXPECT_EQ(received(),
+              (std::vector<std::string>{"alice", "secret", "toggle client true", "who", "games",
+                                        "toggle client false", "toggle verbose true", "quit"}));
+}
+
+// "sort rank" is the program's own: the server never sees it, and the next who list is shown
+// strongest first, down the left column and on down the right one.
+TEST_F(IgsSession, SortRankOrdersTheNextWhoList)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs the list sorting of the games functions";
+    start_exec({"session-client.txt", "who-120.txt", "games-40.txt", "quit.txt"});
+    std::string first;   // the first page of the list
+    Session s;
+    s.keys(" ")
+        .wait_text(HINT)
+        .key(0, SC_F3)
+        .then(server_prompt)
+        .keys("sort rank\r")
+        .keys("who\r")
+        .then([&first] {
+            if (vpc_row_text(24).substr(1, 6) != "-more-")
+                return false;
+            first = vpc_screen_utf8();
+            return true;
+        })
+        .then(page_until("******** 120 Players 40 Total Games ********"))
+        .then([&first] {
+            // Among the 7d players itomo's name sorts first; the "?" players end the right
+            // column, Roze last of them.
+            size_t header = first.find("Info       Name");
+            EXPECT_NE(header, std::string::npos) << first;
+            size_t top = first.find('\n', header) + 1;
+            EXPECT_EQ(first.substr(top, 35), "  S  --   - itomo       1h    7d*  |") << first;
+            EXPECT_TRUE(row_shown("      ?  |  Q   --  18 kimi       59s      ? ") ||
+                        has(vpc_screen_utf8(), "83 Roze        8s      ? \n"))
+                << vpc_screen_utf8();
+            EXPECT_FALSE(row_shown("unknown who sort type"));
+            return true;
+        })
+        .keys("games\r")
+        .then(page_until(games_row(40)))
+        .keys("quit\r")
+        .then([] { return d_mode == 0; })
+        .wait_text("Goodbye, alice.")
+        .key(0, SC_ALT_X);
+    EXPECT_EQ(run(s), 0);
+    EXPECT_EQ(received(), (std::vector<std::string>{"toggle client true", "who", "games",
+                                                    "toggle client false",
+                                                    "toggle verbose true", "quit"}));
+}
