@@ -174,3 +174,21 @@ TEST_F(Lists, FirstAllocationIsLoggedOnce)
     EXPECT_TRUE(has(log, " wout = "));
     EXPECT_TRUE(has(log, " gout = "));
 }
+
+// Without memory for a list buffer the list is not shown; the next list tries again.
+TEST_F(Lists, NoMemoryForTheListsIsShownAndTriedAgain)
+{
+    step([] { vpc_far_refuse(2); });
+    feedraw(who5() + block("games-40.txt") + lines({"1 5"}));
+    step([] {
+        EXPECT_EQ(wout, nullptr);
+        EXPECT_EQ(gout, nullptr);
+        EXPECT_EQ(colour_of("OUT OF MEMORY FOR WHO"), txt_cols[7]) << screen();
+        EXPECT_EQ(colour_of("OUT OF MEMORY FOR GAMES"), txt_cols[7]);
+        EXPECT_FALSE(has(screen(), "5 Players"));
+    });
+    feedraw(who5());
+    run();
+    ASSERT_NE(wout, nullptr);
+    EXPECT_TRUE(has(screen(), "******** 5 Players")) << screen();
+}
