@@ -107,11 +107,23 @@ protected:
         unsetenv("ZAVIK_HOME");
     }
 
+    // The answers to "who" and "games", active from the start: a transcript that defines them
+    // only after its prompt has gone out could miss a command the user types at once.
+    std::string list_rules()
+    {
+        std::string path = dir + "/lists.txt";
+        std::ofstream(path) << "on who*\n  block " << TRANSCRIPTS << "blocks/who-120.txt\n"
+                            << "  send 1 5\nend\non games\n  block " << TRANSCRIPTS
+                            << "blocks/games-40.txt\n  send 1 5\nend\n";
+        return path;
+    }
+
     // The stand-in on a loopback port, plugged into COM2 as a direct line.
     void start_tcp(const std::vector<std::string> &transcripts)
     {
         std::vector<std::string> args = {STUB, "-l", "0", "-p", dir + "/port", "-r",
                                          dir + "/record"};
+        args.push_back(list_rules());
         for (const std::string &t : transcripts)
             args.push_back(TRANSCRIPTS + t);
         std::vector<char *> argv;
@@ -136,7 +148,7 @@ protected:
     // The stand-in behind exec:, already logged in.
     void start_exec(const std::vector<std::string> &transcripts)
     {
-        std::string command = STUB + " -r " + dir + "/record";
+        std::string command = STUB + " -r " + dir + "/record " + list_rules();
         for (const std::string &t : transcripts)
             command += " " + TRANSCRIPTS + t;
         char err[200] = "";
@@ -213,7 +225,7 @@ std::string games_row(int k)
 
 TEST_F(IgsSession, LogOnByHandThenWhoGamesAndQuit)
 {
-    start_tcp({"session-login.txt", "who-120.txt", "games-40.txt", "quit.txt"});
+    start_tcp({"session-login.txt", "quit.txt"});
     Session s;
     s.keys(" ")
         .wait_text(HINT)
@@ -258,7 +270,7 @@ TEST_F(IgsSession, SortRankOrdersTheNextWhoList)
 {
     if (!games_built())
         GTEST_SKIP() << "needs the list sorting of the games functions";
-    start_exec({"session-client.txt", "who-120.txt", "games-40.txt", "quit.txt"});
+    start_exec({"session-client.txt", "quit.txt"});
     std::string first;   // the first page of the list
     Session s;
     s.keys(" ")
