@@ -63,10 +63,10 @@ int descending(const void *a, const void *b)
 
 }  // namespace
 
-class Lists : public ClientTest {};
+class ClientLists : public ClientTest {};
 
 // Unsorted, the server's order runs left to right: entries 0 | 1, 2 | 3, and 4 alone.
-TEST_F(Lists, WhoListOfFiveInThreeRows)
+TEST_F(ClientLists, WhoListOfFiveInThreeRows)
 {
     feedraw(who5() + lines({"1 5"}));
     run();
@@ -81,7 +81,7 @@ TEST_F(Lists, WhoListOfFiveInThreeRows)
 }
 
 // Sorted by name, the list runs down the left column and on down the right one.
-TEST_F(Lists, SortedWhoListRunsDownTheColumns)
+TEST_F(ClientLists, SortedWhoListRunsDownTheColumns)
 {
     if (!games_built())
         GTEST_SKIP() << "needs the list sorting of the games functions";
@@ -95,7 +95,7 @@ TEST_F(Lists, SortedWhoListRunsDownTheColumns)
     EXPECT_EQ(std::string(wout), want);
 }
 
-TEST_F(Lists, GamesListInTheServersOrderOrSorted)
+TEST_F(ClientLists, GamesListInTheServersOrderOrSorted)
 {
     feedraw(block("games-40.txt") + lines({"1 5"}));
     step([] {
@@ -117,7 +117,7 @@ TEST_F(Lists, GamesListInTheServersOrderOrSorted)
 }
 
 // Games lines of 318 characters: the list is cut after the last whole line that fits.
-TEST_F(Lists, GamesListTooLongForItsBufferIsCutAtALine)
+TEST_F(ClientLists, GamesListTooLongForItsBufferIsCutAtALine)
 {
     std::string bytes = lines({"7 [##]  white name [ rk ]      black name [ rk ] (Move size H "
                                "Komi BY FR) (###)"});
@@ -141,7 +141,7 @@ TEST_F(Lists, GamesListTooLongForItsBufferIsCutAtALine)
     EXPECT_EQ(got.back(), '\n');
 }
 
-TEST_F(Lists, ListsGoToThePagerWhileABoardIsShown)
+TEST_F(ClientLists, ListsGoToThePagerWhileABoardIsShown)
 {
     putgame(12, 1);
     pages(2);
@@ -154,7 +154,7 @@ TEST_F(Lists, ListsGoToThePagerWhileABoardIsShown)
 }
 
 // The buffers are allocated once, the first time each list arrives; the log tells so.
-TEST_F(Lists, FirstAllocationIsLoggedOnce)
+TEST_F(ClientLists, FirstAllocationIsLoggedOnce)
 {
     blah = tmpfile();
     ASSERT_NE(blah, nullptr);
@@ -176,7 +176,7 @@ TEST_F(Lists, FirstAllocationIsLoggedOnce)
 }
 
 // Without memory for a list buffer the list is not shown; the next list tries again.
-TEST_F(Lists, NoMemoryForTheListsIsShownAndTriedAgain)
+TEST_F(ClientLists, NoMemoryForTheListsIsShownAndTriedAgain)
 {
     step([] { vpc_far_refuse(2); });
     feedraw(who5() + block("games-40.txt") + lines({"1 5"}));

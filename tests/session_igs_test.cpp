@@ -1,6 +1,8 @@
 // Whole sessions against the scripted IGS stand-in: the user logs on by hand in terminal mode,
 // enters client mode, asks for the who and games lists and quits. What the screen shows and
 // what the stand-in received are checked.
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -206,13 +208,45 @@ protected:
     pid_t pid = -1;
 };
 
-// Who rows are shown as the server sends them: two entries with " | " between.
-std::string who_row(int k)
+// The rows of the who list as shown: two entries to a row with " | " between, in the server's
+// order, or, once the list is sorted by name, down the left column and on down the right.
+std::vector<std::string> who_rows(bool byname)
 {
+    std::vector<std::string> entries;
     std::vector<std::string> who = lines_of(slurp(TRANSCRIPTS + "blocks/who-120.txt"));
-    std::string row = who.at(k).substr(3);
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
+    for (size_t k = 1; k + 1 < who.size(); k++) {
+        std::string text = who[k].substr(3);
+        entries.push_back(text.substr(0, 34));
+        if (text.size() > 40)
+            entries.push_back(text.substr(37, 34));
+    }
+    if (byname) {
+        auto name = [](const std::string &e) {
+            std::string n = e.substr(12, 11);
+            for (char &c : n)
+                c = (char)tolower((unsigned char)c);
+            return n;
+        };
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const std::string &a, const std::string &b) {
+                             return name(a) < name(b);
+                         });
+        std::vector<std::string> woven;
+        size_t half = (entries.size() + 1) / 2;
+        for (size_t i = 0; i < half; i++) {
+            woven.push_back(entries[i]);
+            if (half + i < entries.size())
+                woven.push_back(entries[half + i]);
+        }
+        entries = woven;
+    }
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < entries.size(); i += 2) {
+        std::string row = entries[i] + (i + 1 < entries.size() ? " | " + entries[i + 1] : "");
+        row.erase(row.find_last_not_of(' ') + 1);
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 std::string games_row(int k)
@@ -239,8 +273,10 @@ TEST_F(IgsSession, LogOnByHandThenWhoGamesAndQuit)
         .keys("who\r")
         .then(page_until("******** 120 Players 40 Total Games ********"))
         .then([] {
-            EXPECT_TRUE(row_shown(who_row(60))) << vpc_screen_utf8();
-            EXPECT_TRUE(row_shown(who_row(50)));
+            // Sorted by name from the start once sorting is in place.
+            std::vector<std::string> rows = who_rows(games_built());
+            EXPECT_TRUE(row_shown(rows[59])) << rows[59] << "\n" << vpc_screen_utf8();
+            EXPECT_TRUE(row_shown(rows[50])) << rows[50];
             return true;
         })
         .keys("games\r")
@@ -287,14 +323,14 @@ TEST_F(IgsSession, SortRankOrdersTheNextWhoList)
         })
         .then(page_until("******** 120 Players 40 Total Games ********"))
         .then([&first] {
-            // Among the 7d players itomo's name sorts first; the "?" players end the right
-            // column, Roze last of them.
+            // Professional ranks come first, then dan and kyu grades, unranked players and "?"
+            // last: the list begins with the only 3p and ends with Roze, the last "?" by name.
             size_t header = first.find("Info       Name");
             EXPECT_NE(header, std::string::npos) << first;
             size_t top = first.find('\n', header) + 1;
-            EXPECT_EQ(first.substr(top, 35), "  S  --   - itomo       1h    7d*  |") << first;
-            EXPECT_TRUE(row_shown("      ?  |  Q   --  18 kimi       59s      ? ") ||
-                        has(vpc_screen_utf8(), "83 Roze        8s      ? \n"))
+            EXPECT_EQ(first.substr(top + 1, 36), "  X  --  82 nokizuder  53s     3p  |") << first;
+            EXPECT_TRUE(row_shown("     97   - leetamoan   7m    5k*  |      --  83 Roze        8s"
+                                  "      ?"))
                 << vpc_screen_utf8();
             EXPECT_FALSE(row_shown("unknown who sort type"));
             return true;
