@@ -346,3 +346,112 @@ TEST_F(IgsSession, SortRankOrdersTheNextWhoList)
                                                     "toggle client false",
                                                     "toggle verbose true", "quit"}));
 }
+
+// Observing game 12: its 150 moves are fetched and drawn, the live moves, a kibitz and an undo
+// follow, and the resignation ends following it with the board left up.
+TEST_F(IgsSession, ObserveAGameToItsEnd)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs the games functions";
+    start_exec({"session-client.txt", "observe-12.txt", "quit.txt"});
+    Session s;
+    s.keys(" ")
+        .wait_text(HINT)
+        .key(0, SC_F3)
+        .then(server_prompt)
+        .keys("ob 12\r")
+        // The live moves follow the move list at once, up to "{Game 12: Ruy vs Kaori :
+        // W+Resign}", which ends following the game.
+        .then([] { return boardon && maxmove >= 150 && ingame == -1; })
+        .then([] {
+            EXPECT_EQ(board[3][17], 2);   // move 150, white's D2
+            EXPECT_EQ(maxmove, 154);      // Q17 taken back, then L13, R5, T11 and N8
+            EXPECT_EQ(movenum, 154);
+            EXPECT_EQ(boardon, 1);
+            EXPECT_EQ(observing, 0);
+            EXPECT_TRUE(has(vpc_screen_utf8(), "carol [ 1k*]: nice move")) << vpc_screen_utf8();
+            return true;
+        })
+        .key(0, 0x51)                          // PgDn
+        .then([] { return movenum == 153; })
+        .keys("quit\r")
+        .then([] { return d_mode == 0; })
+        .wait_text("Goodbye, alice.")
+        .key(0, SC_ALT_X);
+    EXPECT_EQ(run(s), 0);
+    EXPECT_EQ(received(), (std::vector<std::string>{"toggle client true", "", "games 12",
+                                                    "observe 12", "moves 12",
+                                                    "toggle client false",
+                                                    "toggle verbose true", "quit"}));
+}
+
+// A match and its scoring: the board comes up for game 5, the user's moves are chosen with the
+// board cursor and sent, the board changes only when the server sends them back, F2 is refused
+// while playing; in scoring the same cursor removes a dead stone, "undo" puts it back, and
+// "Enter Dead Groups:" is shown once. "quit" logs off all the same.
+TEST_F(IgsSession, PlayAMatchAndScoreIt)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs the games functions";
+    setenv("ZAVIK_DEBUG", "1", 1);   // the dump file keeps every message shown
+    start_exec({"session-client.txt", "match-5.txt", "scoring.txt", "quit.txt"});
+    Session s;
+    s.keys(" ")
+        .wait_text(HINT)
+        .key(0, SC_F3)
+        .then(server_prompt)
+        .keys("match bob W 19 10 0\r")
+        .then([] { return boardon && ingame == 5 && !observing; })
+        .keys("refresh\r")                     // the moves so far: the handicap
+        .then([] { return maxmove == 1; })
+        .keys("\x1b")                          // the board window, the cursor on K10
+        .keys("hhhhhhhkkkk\r")                 // C14
+        .then([] { return maxmove == 3; })     // C14 back, and bob's K10
+        .then([] {
+            EXPECT_TRUE(has(vpc_screen_utf8(), "Sending move (C14)")) << vpc_screen_utf8();
+            EXPECT_EQ(board[2][5], 2);
+            EXPECT_EQ(board[9][9], 1);
+            return true;
+        })
+        .keys("llllllllllllll" "jjjjjjjj\r")   // R6
+        .then([] { return board[13][16] == 1; })   // bob's R9 taken back, O3 played
+        .then([] {
+            EXPECT_EQ(maxmove, 5);
+            EXPECT_EQ(board[16][10], 0);
+            return true;
+        })
+        .keys("hhhhhhhhhhhhhh\r")             // C6
+        .then([] { return maxmove == 7; })
+        .key(0, 0x3C)                          // F2
+        .wait_text("You can not enter Terminal mode")
+        .then([] {
+            EXPECT_EQ(d_mode, 1);
+            return true;
+        })
+        .keys("\x1bpass\r")                    // both pass: scoring begins
+        .then([] { return maxmove == 9 && mesg->kind == PROMPT && mesg->prompt == 7; })
+        .keys("\x1blllllllkkkk\r")             // K10, bob's dead stone
+        .then([] { return board[9][9] == 0; })
+        .keys("\x1bundo\r")
+        .then([] { return board[9][9] == 1; })
+        .wait_text("Scoring undone.")
+        .keys("\x1b\r")                         // K10 again
+        .then([] { return board[9][9] == 0; })
+        .keys("\x1b" "done\r")
+        .then([] { return ingame == -1; })
+        .wait_text("bob (B): 60")
+        .keys("quit\r")
+        .then([] { return d_mode == 0; })
+        .wait_text("Goodbye, alice.")
+        .key(0, SC_ALT_X);
+    EXPECT_EQ(run(s), 0);
+    unsetenv("ZAVIK_DEBUG");
+    EXPECT_EQ(received(),
+              (std::vector<std::string>{"toggle client true", "match bob W 19 10 0", "",
+                                        "games 5", "moves 5", "C14", "R6", "C6", "pass", "K10",
+                                        "undo", "K10", "done", "toggle client false",
+                                        "toggle verbose true", "quit"}));
+    const std::string log = slurp(dir + "/dump1.qev");
+    EXPECT_EQ(count_of(log, "'Enter Dead Groups:\n'"), 1) << log;
+    EXPECT_EQ(count_of(log, "'  bob (B): 60\n  alice (W): 75.5\n'"), 1);
+}
