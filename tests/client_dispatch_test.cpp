@@ -250,3 +250,39 @@ TEST_F(Dispatch, StatusBoardOver19LeavesTheBoardAlone)
     EXPECT_EQ(maxmove, 1);
     EXPECT_TRUE(has(screen(), "%Boardsize too big."));
 }
+
+// --- Prompts against the game followed (the game-following functions do the work) -------------
+
+TEST_F(Dispatch, IdlePromptEndsFollowingTheGameAndLeavesTheBoard)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs setgame of the games functions";
+    putgame(12, 1);
+    feed({"1 5"});
+    run();
+    EXPECT_EQ(ingame, -1);
+    EXPECT_EQ(observing, 0);
+    EXPECT_EQ(boardon, 1);
+    EXPECT_TRUE(has(vpc_row_text(1), "No game")) << vpc_row_text(1);
+}
+
+TEST_F(Dispatch, ObservingPromptWithoutAnObservedGameStopsIt)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs unobserve of the games functions";
+    feed({"1 8"});
+    step([this] { EXPECT_EQ(sent(), "toggle client true\nunobserve\n"); });
+    observing = 0;
+    run();
+}
+
+TEST_F(Dispatch, RemovingGameStopsFollowingIt)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs setgame of the games functions";
+    putgame(12, 1);
+    feed({"9 Removing game 12 from observation list."});
+    run();
+    EXPECT_EQ(ingame, -1);
+    EXPECT_EQ(boardon, 1);
+}

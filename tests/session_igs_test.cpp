@@ -455,3 +455,31 @@ TEST_F(IgsSession, PlayAMatchAndScoreIt)
     EXPECT_EQ(count_of(log, "'Enter Dead Groups:\n'"), 1) << log;
     EXPECT_EQ(count_of(log, "'  bob (B): 60\n  alice (W): 75.5\n'"), 1);
 }
+
+// The server restores an adjourned game: the program follows it as the user's own and fetches
+// its moves without being asked.
+TEST_F(IgsSession, RestoredGameIsFollowedWithItsMoves)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs the games functions";
+    start_exec({"session-client.txt", "restore-5.txt", "quit.txt"});
+    Session s;
+    s.keys(" ")
+        .wait_text(HINT)
+        .key(0, SC_F3)
+        .then([] { return boardon && ingame == 5 && maxmove == 7; })
+        .wait_text("Playing game  5")          // the status line, once the moves are in
+        .then([] {
+            EXPECT_EQ(observing, 0);
+            EXPECT_EQ(board[2][13], 2);   // C6, white's last move
+            return true;
+        })
+        .keys("quit\r")
+        .then([] { return d_mode == 0; })
+        .wait_text("Goodbye, alice.")
+        .key(0, SC_ALT_X);
+    EXPECT_EQ(run(s), 0);
+    EXPECT_EQ(received(), (std::vector<std::string>{"toggle client true", "", "games 5",
+                                                    "moves 5", "toggle client false",
+                                                    "toggle verbose true", "quit"}));
+}
