@@ -736,7 +736,11 @@ void leave_client(void)
 void client_mode(void)
 {
     set_amode();
+    // No line is being typed yet: whatever was left of one when client mode was last left
+    // (F2 in the middle of a line) is gone.
+    local[0] = '\0';
     loc = local;
+    notfirst = 0;
     initparser();
     delay(300);
     sendstr("toggle client true");
