@@ -73,8 +73,9 @@ TEST_F(HandleMess, ShowsTheTextsOfTheKindsThatCarryOne)
 
 TEST_F(HandleMess, PassesOverTheKindsTheWaitsDealWithThemselves)
 {
-    for (int kind : std::initializer_list<int>{KOMI, BOARDRESTORED, REMOVESTONE, MATCHSTART, PLAIN, PROMPT, BEEP, GAMES,
-                                               LOAD, STATUSHELD, MOVE, 16, WHO, UNDO}) {
+    const int kinds[] = {KOMI, BOARDRESTORED, REMOVESTONE, MATCHSTART, PLAIN, PROMPT, BEEP,
+                         GAMES, LOAD, STATUSHELD, MOVE, 16, WHO, UNDO};
+    for (int kind : kinds) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(handlemess(message(kind, "not shown")), 0);
         EXPECT_FALSE(has(screen(), "not shown"));
