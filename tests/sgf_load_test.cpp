@@ -103,47 +103,6 @@ std::string runroutine(const char *routine, FILE *f)
     return "";
 }
 
-// A game of `count` legal moves on a board of `size` after a handicap of `handicap` stones:
-// the handicap record first, then white, black, ...; a pass now and then.
-Records handicapgame(int size, int handicap, int count, unsigned seed)
-{
-    goref::Pos p{};
-    Board b = {};
-    const int keep = cursize;
-    cursize = size;
-    sethandicap(b, handicap);
-    cursize = keep;
-    for (int x = 0; x < size; x++)
-        for (int y = 0; y < size; y++)
-            p[x][y] = b[x][y];
-    Records r{"H" + std::to_string(handicap)};
-    unsigned state = seed;
-    int16_t pris[2] = {0, 0};
-    for (int k = 0; k < count; k++) {
-        const uint8_t colour = k % 2 ? 1 : 2;
-        const std::string who = colour == 1 ? "B " : "W ";
-        state = state * 1103515245 + 12345;
-        std::string move = who + "tt";
-        if (state % 23 != 0) {
-            for (int tries = 0; tries < 400; tries++) {
-                state = state * 1103515245 + 12345;
-                const int x = (int)(state >> 8) % size, y = (int)(state >> 20) % size;
-                if (p[x][y] != 0)
-                    continue;
-                goref::Pos t = p;
-                goref::play(t, pris, size, x, y, colour);
-                if (!goref::grouphaslib(t, size, x, y, nullptr))
-                    continue;
-                p = t;
-                move = who + char('a' + x) + char('a' + y);
-                break;
-            }
-        }
-        r.push_back(move);
-    }
-    return r;
-}
-
 }  // namespace
 
 TEST(SgfReader, RoutinesTable)
@@ -322,9 +281,7 @@ TEST_F(SgfTest, RoundTripsTable)
     for (const TripCase &c : tripcases) {
         SCOPED_TRACE("size " + std::to_string(c.size) + " handicap " +
                      std::to_string(c.handicap) + " moves " + std::to_string(c.count));
-        Records game = handicapgame(c.size, c.handicap > 0 ? c.handicap : 2, c.count, 3);
-        if (c.handicap == 0)
-            game.erase(game.begin());
+        const Records game = handicapgame(c.size, c.handicap, c.count, 3);
         setgame("w", "2d", "b", "5k", c.handicap, c.komi, c.size);
         initboard(c.size);
         setrecords(game);

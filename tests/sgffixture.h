@@ -13,6 +13,7 @@
 #include "games/stgmsort.h"
 #include "sgf/sgfinter.h"
 #include "tests/boardfixture.h"
+#include "tests/goref.h"
 #include "tests/tempdir.h"
 
 using Records = std::vector<std::string>;
@@ -42,6 +43,57 @@ inline MoveRecord recordof(const std::string &t)
     if (t.substr(2) == "tt")
         return MoveRecord{PASSMOVE, PASSMOVE, c};
     return MoveRecord{(int16_t)(t[2] - 'a'), (int16_t)(t[3] - 'a'), c};
+}
+
+// A game of `count` legal moves on a board of `size` after a handicap of `handicap` stones:
+// the handicap record first (none for 0), then white, black, ... (black first without a
+// handicap); a pass now and then. No suicide, and no single-stone ko retaken at once.
+inline Records handicapgame(int size, int handicap, int count, unsigned seed)
+{
+    goref::Pos p{};
+    Board b = {};
+    const int keep = cursize;
+    cursize = size;
+    sethandicap(b, handicap);
+    cursize = keep;
+    for (int x = 0; x < size; x++)
+        for (int y = 0; y < size; y++)
+            p[x][y] = b[x][y];
+    Records r;
+    if (handicap > 0)
+        r.push_back("H" + std::to_string(handicap));
+    unsigned state = seed;
+    int16_t pris[2] = {0, 0};
+    int kox = -1, koy = -1;
+    for (int k = 0; k < count; k++) {
+        const uint8_t colour = (k % 2 ? 1 : 2) ^ (handicap > 0 ? 0 : 3);
+        const std::string who = colour == 1 ? "B " : "W ";
+        state = state * 1103515245 + 12345;
+        std::string move = who + "tt";
+        if (state % 23 != 0) {
+            for (int tries = 0; tries < 400; tries++) {
+                state = state * 1103515245 + 12345;
+                const int x = (int)(state >> 8) % size, y = (int)(state >> 20) % size;
+                if (p[x][y] != 0 || (x == kox && y == koy))
+                    continue;
+                goref::Pos t = p;
+                const int taken = goref::play(t, pris, size, x, y, colour);
+                if (!goref::grouphaslib(t, size, x, y, nullptr))
+                    continue;
+                kox = koy = -1;
+                for (int i = 0; taken == 1 && i < size * size; i++)
+                    if (p[i / size][i % size] != 0 && t[i / size][i % size] == 0)
+                        kox = i / size, koy = i % size;
+                p = t;
+                move = who + char('a' + x) + char('a' + y);
+                break;
+            }
+        }
+        if (move == who + "tt")
+            kox = koy = -1;               // a pass lifts the ban
+        r.push_back(move);
+    }
+    return r;
 }
 
 class SgfTest : public BoardTest {
