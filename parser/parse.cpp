@@ -14,7 +14,9 @@ int showgame = 1;
 
 // ---- Reader state -------------------------------------------------------------------------
 
-static char linebuf[LINEMAX];   // the current line, as pollserver delivers it
+// The current line, as pollserver delivers it: a longer line is cut there at LINEMAX - 1
+// characters.
+static char linebuf[LINEMAX];
 
 // 0 no block held; GAMES, STATUSHELD, SCORE or TRANS while that block waits for the next
 // prompt; INFILE while the raw lines of a file block are collected.
