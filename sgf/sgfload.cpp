@@ -102,13 +102,18 @@ int holdsmove(int index)
     return index >= 1 && index <= LASTMOVE && (moves[index].color == 1 || moves[index].color == 2);
 }
 
-// Record index becomes the handicap record of n stones; values the replay cannot place, and
-// that no file written here holds, leave it empty.
+// Record index becomes the handicap record of n stones. Counts outside 1 to 9 (HA[0], which
+// many programs write for an even game, or more stones than a handicap has) leave it empty.
 void sethcaprecord(int index, int n)
 {
-    if (index < 1 || index > LASTMOVE)
+    const int valid = n >= 1 && n <= MAXHANDICAP;
+    if (index > LASTMOVE) {
+        dropped = dropped || valid;
         return;
-    if (n < 1 || n > MAXHANDICAP) {
+    }
+    if (index < 1)
+        return;
+    if (!valid) {
         moves[index].color = NOMOVE;
         return;
     }
@@ -297,8 +302,7 @@ int parse_root(FILE *file)
         } else if (!strcmp(id, "KM")) {
             curgame.komi = parse_float(file);
         } else if (!strcmp(id, "HA")) {
-            // HA[0], which many programs write for an even game, and counts the handicap
-            // record cannot place, are no handicap.
+            // Counts outside 1 to 9 are no handicap.
             const int n = parse_num(file);
             curgame.handicap = (int16_t)(n >= 1 && n <= MAXHANDICAP ? n : 0);
             sethcaprecord(1, n);

@@ -220,6 +220,20 @@ TEST_F(SgfTest, LoadShowsTheGameAtItsFirstRecord)
     EXPECT_EQ(shown(13), want);
 }
 
+TEST_F(SgfTest, LoadEndsFollowingTheServerGame)
+{
+    // Observing (the stop-observing command goes out), and playing: not refused either.
+    const int states[][2] = {{1, 12}, {0, 5}, {0, -1}};
+    for (const auto &st : states) {
+        SCOPED_TRACE(st[0] ? "observing" : st[1] >= 0 ? "playing" : "no game");
+        observing = st[0];
+        ingame = st[1];
+        EXPECT_EQ(load("(;SZ[9];B[cc])"), std::vector<std::string>{"1 moves read"});
+        EXPECT_EQ(observing, 0);
+        EXPECT_EQ(ingame, -1);
+    }
+}
+
 TEST_F(SgfTest, RootWithoutMovesLoadsAnEmptyBoard)
 {
     initboard(19);
