@@ -237,11 +237,11 @@ TEST_F(Dispatch, StatusBoardOfTheSameSizeReusesTheBoardAnotherSizeStartsAfresh)
         EXPECT_EQ(ycur, 2);
         EXPECT_EQ(boardsize, 9);
     });
-    feedraw(statusblock("status-12.txt"));   // 19x19
+    feedraw(statusblock("status-33.txt") + lines({"1 5"}));   // 13x13, held until the prompt
     run();
-    EXPECT_EQ(boardsize, 19);
-    EXPECT_EQ(xcur, 9);
-    EXPECT_EQ(ycur, 9);
+    EXPECT_EQ(boardsize, 13);
+    EXPECT_EQ(xcur, 6);
+    EXPECT_EQ(ycur, 6);
     EXPECT_EQ(needrestore, 1);
 }
 
