@@ -713,6 +713,68 @@ TEST_F(Games, HelpWithABoardIsPagedAndTheBoardComesBack)
     EXPECT_EQ(boardon, 1);
 }
 
+// ---- The connection closed while a command waits ---------------------------------------------
+
+TEST_F(Games, AConnectionClosedInAWaitEndsTheCommandWithNothingSetUp)
+{
+    const std::string closed = line("Connection closed.");
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> script;
+        int (*command)();
+        int failure;
+    } cases[] = {
+        {"startgame's prompt", {{"\n", closed}}, [] { return startgame(12); }, -1},
+        {"startgame's games", {{"\n", PROMPT_IDLE}, {"games 12\n", closed}},
+         [] { return startgame(12); }, -1},
+        {"observegame's answer", {{"\n", PROMPT_IDLE}, {"games 12\n", gamereply(12)},
+                                  {"observe 12\n", closed}},
+         [] { return observegame(12); }, 1},
+        {"peekgame", {{"\n", closed}}, [] { return peekgame(12); }, 1},
+        {"loadgame", {{"load x\n", closed}}, [] { loadgame("x"); return 0; }, 0},
+        {"teachgame", {{"teach 9\n", closed}}, [] { teachgame(9); return 0; }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        d_mode = 1;
+        set_amode();
+        Server s;
+        for (const auto &step : c.script)
+            s.on(step.first, step.second);
+        s.install();
+        EXPECT_EQ(c.command(), c.failure);
+        EXPECT_TRUE(s.finished());
+        EXPECT_EQ(d_mode, 0) << "back in terminal mode";
+        EXPECT_EQ(boardon, 0);
+        EXPECT_EQ(ingame, -1);
+        EXPECT_EQ(observing, 0);
+        EXPECT_EQ(s.sent().find("moves"), std::string::npos) << "no move list is asked for";
+        vpc_set_idle_hook(nullptr, nullptr);
+    }
+}
+
+TEST_F(Games, GetmovesEndsWhenTheConnectionCloses)
+{
+    started(12);
+    Server s;
+    s.on("moves 12\n", moveline(12, 0, "D4") + line("Connection closed."));
+    s.install();
+    getmoves();
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(d_mode, 0);
+    EXPECT_EQ(maxmove, 1) << "the moves before it are kept";
+    EXPECT_EQ(dohighlight, 1) << "later moves show their marks again";
+}
+
+TEST_F(Games, TheErrorThatRefusesAGameIsShown)
+{
+    Server s;
+    s.on("\n", PROMPT_IDLE).on("games 12\n", line("5 There is no such game.") + PROMPT_IDLE);
+    s.install();
+    EXPECT_EQ(startgame(12), -1);
+    EXPECT_TRUE(onscreen("There is no such game."));
+}
+
 // ---- A line that drops while a command waits ------------------------------------------------
 
 // What the screen and the line look like once the program has ended, for the death tests to
