@@ -151,8 +151,15 @@ int classifyline(ServerMessage *m, const char *line)
     if (m->kind == BEEP && (strstr(text, "Game") || strstr(text, "min")))
         m->kind = BEEPTEXT;
 
+    // Unless a block is being collected in the text, the line itself is the text of this
+    // DISCONNECT, so that terminal mode shows why client mode ended rather than whatever
+    // message happened to come before it.
     if (m->kind == PLAIN && strstr(line, "Connection closed.")) {
-        m->kind = DISCONNECT;   // text is left as it was
+        m->kind = DISCONNECT;
+        if (heldkind == 0) {
+            settext(m, line);
+            m->lines = 1;
+        }
         return 1;
     }
 

@@ -104,12 +104,12 @@ TEST_F(ClientSession, LostLineBringsTerminalModeBackWithTheHint)
     EXPECT_EQ(run(s), 0);
 }
 
-// The server's "Connection closed." shows, in terminal mode, the text of the message before it.
+// The server's "Connection closed." ends client mode and is what terminal mode shows.
 TEST_F(ClientSession, ConnectionClosedLineEndsClientMode)
 {
     Session s;
     enter(s, SC_ALT_C).feed("9 The server is shutting down now.\r\nConnection closed.\r\n");
-    back_in_terminal_mode(s, "The server is shutting down now.").key(0, SC_ALT_X);
+    back_in_terminal_mode(s, "Connection closed.").key(0, SC_ALT_X);
     EXPECT_EQ(run(s), 0);
 }
 
