@@ -1,9 +1,10 @@
 // Message field parsers: each decodes the text of one kind of server line into the record.
 //
-// Lines are matched with sscanf under its usual rules: the number of conversions decides, and a
-// literal that fails after the last conversion does not lower it. Strings are scanned into
-// scratch buffers as large as a line, so that no width cuts what the line holds, and then cut
-// to the record's field. Numbers are scanned as long and held within 16 bits.
+// Lines are matched with the formats of formats.h under the rules of sscanf (scan): the number
+// of conversions decides, and a literal that fails after the last conversion does not lower it.
+// Strings are scanned into scratch buffers as large as a line, so that no width cuts what the
+// line holds, and then cut to the record's field. Numbers are scanned as long and held within
+// 16 bits.
 #include <cstdio>
 #include <cstring>
 #include "control/zavik.h"
@@ -11,6 +12,7 @@
 #include "display/video.h"
 #include "games/list.h"
 #include "parser/parse.h"
+#include "parser/formats.h"
 #include "parser/parsepriv.h"
 #include "serial/serial.h"
 
@@ -18,7 +20,8 @@
 
 static int16_t firstwho = 1;     // 1: the next WHO line is the header of a new list
 static int16_t movegame = -1;    // game number of the last move header line
-static char skipbuf[LINEMAX];    // lines read after an undo or a restored game
+static char skipbuf[LINEMAX];    // lines read after an undo or a restored game, of any length
+                                 // pollserver delivers
 
 void resetfields(void)
 {
@@ -63,9 +66,9 @@ static int16_t colourof(char c) { return c == 'W' ? 2 : 1; }
 // cut.
 int parsekibitz(ServerMessage *m, const char *text)
 {
-    char who[SCRATCHSIZE];
-    if (sscanf(text, "Kibitz %" SCRATCHW "[^:]", who) == 1) {
-        copyfield(m->kibitzer, sizeof m->kibitzer, who);
+    char player[SCRATCHSIZE];
+    if (scan(text, KIBITZFORMAT, player) == 1) {
+        copyfield(m->kibitzer, sizeof m->kibitzer, player);
         return 1;
     }
     while (*text == ' ' || *text == '\t')
@@ -86,9 +89,9 @@ int parseundo(const char *text, int16_t *gamenum)
     // The undo of a stone, and the undo of a pass, which today's servers send in the same way:
     // both are followed by the game's header line, the last move that still stands and an
     // empty line, which are read and dropped.
-    bool stone = sscanf(text, "%*[^ ] undid the last move (%c%ld).", &col, &n) == 2;
+    bool stone = scan(text, UNDOSTONEFORMAT, &col, &n) == 2;
     bool pass = !stone &&
-                sscanf(text, "%*[^ ] undid the last move (%5[^)]%c", word, &close) == 2 &&
+                scan(text, UNDOPASSFORMAT, word, &close) == 2 &&
                 strcmp(word, "Pass") == 0;
     if (stone || pass) {
         for (int i = 0; i < 3; i++) {
@@ -98,9 +101,9 @@ int parseundo(const char *text, int16_t *gamenum)
         }
         return 0;
     }
-    if (sscanf(text, "%*[^ ] undid the last move (Handicap %ld).", &n) == 1)
+    if (scan(text, UNDOHCAPFORMAT, &n) == 1)
         return 0;
-    if (sscanf(text, "Undo in game %ld", &n) == 1) {
+    if (scan(text, UNDOGAMEFORMAT, &n) == 1) {
         *gamenum = clamp16(n);
         return 0;
     }
@@ -115,11 +118,9 @@ int parseundo(const char *text, int16_t *gamenum)
 static void moveheader(ServerMessage *m, const char *text)
 {
     long v[7];
-    int n = sscanf(text, "Game %ld: %*[^(](%ld %ld %ld) vs %*[^(](%ld %ld %ld)",
-                   &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
+    int n = scan(text, HEADERFORMAT, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
     if (n == 1) {
-        int k = sscanf(text, "Game %ld %*[^: ]: %*[^(](%ld %ld %ld) vs %*[^(](%ld %ld %ld)",
-                       &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
+        int k = scan(text, LETTERHEADFORMAT, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
         if (k > n)
             n = k;
     }
@@ -134,12 +135,17 @@ int parsemove(ServerMessage *m, const char *text)
     char colour = 0;
     char letter = 0;
     long row = 0;
-    int n = sscanf(text, "%3hd(%c): %c%ld", &m->moveno, &colour, &letter, &row);
+    // Only a number (after blanks) can start a move; anything else is read as a header.
+    const char *p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        p++;
+    bool number = (*p >= '0' && *p <= '9') || *p == '+' || *p == '-';
+    int n = number ? scan(text, MOVEFORMAT, &m->moveno, &colour, &letter, &row) : 0;
     if (n == 3) {
         // A word after the colon: a handicap, or else a pass (moveno and the colour are
         // already read).
         long stones;
-        if (sscanf(text, "%3hd(%c): Handicap %ld", &m->moveno, &colour, &stones) == 3)
+        if (scan(text, HANDICAPFORMAT, &m->moveno, &colour, &stones) == 3)
             m->x = m->y = clamp16(HANDICAPMOVE + clamp16(stones));
         else
             m->x = m->y = PASSMOVE;
@@ -230,9 +236,7 @@ int parsegame(ServerMessage *m, const char *text)
     char wrank[SCRATCHSIZE], brank[SCRATCHSIZE];
     long size, handicap;
     float komi;
-    int n = sscanf(text,
-                   "[%3hd]%12s [%" SCRATCHW "[^]]] vs.%12s [%" SCRATCHW "[^]]] (%3hd %ld %ld %f)\n",
-                   &num, wname, wrank, bname, brank, &movecount, &size, &handicap, &komi);
+    int n = scan(text, GAMESFORMAT, &num, wname, wrank, bname, brank, &movecount, &size, &handicap, &komi);
     if (n != 9)
         return 0;
     GameEntry *g = &m->games[i];
@@ -257,7 +261,7 @@ static constexpr uint8_t stcell[7] = {1, 2, 0, 3, 5, 4, 0};
 int parsestatus(ServerMessage *m, const char *text)
 {
     long k;
-    if (sscanf(text, " %ld:", &k) == 1) {
+    if (scan(text, BOARDLINEFORMAT, &k) == 1) {
         // A board line: its index, then one character per point from the fifth character on.
         // Lines and positions past the largest board are not stored.
         long line = clamp16(k);
@@ -280,8 +284,7 @@ int parsestatus(ServerMessage *m, const char *text)
     long cap, time, byo, last;
     char flag;
     float komi;
-    int n = sscanf(text, "%" SCRATCHW "[^ ] %" SCRATCHW "[^ ] %ld %ld %ld %c %f %ld", name, rank,
-                   &cap, &time, &byo, &flag, &komi, &last);
+    int n = scan(text, PLAYERFORMAT, name, rank, &cap, &time, &byo, &flag, &komi, &last);
     bool black = m->stblack != 0;
     if (n >= 1)
         copyfield(black ? m->bname : m->wname, NAMESIZE, name);
@@ -303,12 +306,12 @@ int parsestatus(ServerMessage *m, const char *text)
 
 // ---- Score ------------------------------------------------------------------------------
 
+// Names keep 10 characters.
 int parsescore(ServerMessage *m, const char *text)
 {
     char wname[SCRATCHSIZE], bname[SCRATCHSIZE];
     float wscore, bscore;
-    int n = sscanf(text, "%" SCRATCHW "[^ ] (W:%*c): %f to %" SCRATCHW "[^ ] (B:%*c): %f",
-                   wname, &wscore, bname, &bscore);
+    int n = scan(text, SCOREFORMAT, wname, &wscore, bname, &bscore);
     if (n >= 1)
         copyfield(m->wname, sizeof m->wname, wname);
     if (n >= 2)
@@ -349,21 +352,21 @@ int parseinfo(ServerMessage *m, const char *text)
 
     // The player who accepted a komi is told "Set the komi to 0.5."; the one who proposed it,
     // on today's servers, "Komi is now set to 0.5".
-    if (sscanf(text, "Set the komi to %f.", &komi) == 1 ||
-        sscanf(text, "Komi is now set to %f", &komi) == 1) {
+    if (scan(text, SETKOMIFORMAT, &komi) == 1 ||
+        scan(text, KOMISETFORMAT, &komi) == 1) {
         m->komi = komi;
         m->kind = KOMI;
         return 0;
     }
     // A match request ("Match [19x19] ...") would also pass the next test with one number.
-    if (sscanf(text, "Match [%ldx%ld]", &a, &b) == 2)
+    if (scan(text, MATCHSIZEFORMAT, &a, &b) == 2)
         return 0;
-    if (sscanf(text, "Match [%ld]", &a) == 1 || sscanf(text, "Creating match [%ld]", &a) == 1) {
+    if (scan(text, MATCHFORMAT, &a) == 1 || scan(text, CREATINGFORMAT, &a) == 1) {
         m->gamenum = clamp16(a);
         m->kind = MATCHSTART;
         return 0;
     }
-    if (sscanf(text, "Removing @ %c%ld", &col, &a) == 2) {
+    if (scan(text, REMOVINGFORMAT, &col, &a) == 2) {
         setpoint(m, col, a);
         m->kind = REMOVESTONE;
         return 0;
@@ -380,7 +383,7 @@ int parseinfo(ServerMessage *m, const char *text)
             int r = waitline(skipbuf);
             if (r < 0)
                 return r;
-            if (i == 1 && sscanf(skipbuf, "%*d Game %ld", &a) == 1)
+            if (i == 1 && scan(skipbuf, RESTOREDFORMAT, &a) == 1)
                 m->gamenum = clamp16(a);
         }
     }
@@ -396,8 +399,9 @@ int parseshout(ServerMessage *m, const char *text)
         if (showlogin == 0) {
             m->kind = PLAIN;
         } else if (showlogin == 1) {
+            // The whole first word is looked up: a word too long for the list is on no list.
             char name[SCRATCHSIZE];
-            if (sscanf(text, "{%" SCRATCHW "s ", name) != 1 || !findname(name))
+            if (scan(text, LOGINFORMAT, name) != 1 || !findname(name))
                 m->kind = PLAIN;
         }
         return 0;
@@ -414,7 +418,7 @@ int parseshout(ServerMessage *m, const char *text)
     if (showgame == 0)
         m->kind = PLAIN;
     long g;
-    if (sscanf(text, "{Game %ld:", &g) == 1 && g == ingame) {
+    if (scan(text, GAMENOTEFORMAT, &g) == 1 && g == ingame) {
         ingame = -1;
         observing = 0;
         if (boardon)

@@ -14,7 +14,9 @@ int showgame = 1;
 
 // ---- Reader state -------------------------------------------------------------------------
 
-static char linebuf[LINEMAX];   // the current line, as pollserver delivers it
+// The current line, as pollserver delivers it: a longer line is cut there at LINEMAX - 1
+// characters.
+static char linebuf[LINEMAX];
 
 // 0 no block held; GAMES, STATUSHELD, SCORE or TRANS while that block waits for the next
 // prompt; INFILE while the raw lines of a file block are collected.
@@ -149,8 +151,15 @@ int classifyline(ServerMessage *m, const char *line)
     if (m->kind == BEEP && (strstr(text, "Game") || strstr(text, "min")))
         m->kind = BEEPTEXT;
 
+    // Unless a block is being collected in the text, the line itself is the text of this
+    // DISCONNECT, so that terminal mode shows why client mode ended rather than whatever
+    // message happened to come before it.
     if (m->kind == PLAIN && strstr(line, "Connection closed.")) {
-        m->kind = DISCONNECT;   // text is left as it was
+        m->kind = DISCONNECT;
+        if (heldkind == 0) {
+            settext(m, line);
+            m->lines = 1;
+        }
         return 1;
     }
 

@@ -13,6 +13,9 @@ constexpr int SCRATCHSIZE = LINEMAX;
 #define SCRATCHW "1999"
 static_assert(SCRATCHSIZE == 2000, "SCRATCHW must be SCRATCHSIZE - 1");
 
+// sscanf for the parsers' formats, with the library's rules (see scan.cpp).
+int scan(const char *s, const char *fmt, ...) __attribute__((format(scanf, 2, 3)));
+
 // Numbers beyond 16 bits are held at the nearest end of the range, never wrapped.
 int16_t clamp16(long v);
 

@@ -1,12 +1,440 @@
-// SGF reader: "localload".
+// SGF reader: "localload" reads a game file into the game record and the move list and shows
+// it at its first record.
+//
+// A small top-down reader, one routine per element of the grammar, reading one character at a
+// time and pushing one back for the next routine to see. Only the main line of a game tree is
+// read (the first branch at every fork) and only a handful of properties is understood:
+// names, ranks, size, komi, handicap and the moves; everything else is passed over.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include "board/board.h"
+#include "control/zavik.h"
+#include "display/statline.h"
+#include "display/video.h"
+#include "games/stgmsort.h"
+#include "platform/io.h"
 #include "sgf/sgfinter.h"
 
-void localload(const char *) {}             // UNBUILT
-int parse_root(FILE *) { return -1; }       // UNBUILT
-int parse_seq(FILE *, int *) { return EOF; }    // UNBUILT
-int parse_prop_id(FILE *, char *) { return 0; } // UNBUILT
-void parse_text(FILE *, char *, int) {}     // UNBUILT
-int parse_num(FILE *) { return 0; }         // UNBUILT
-float parse_float(FILE *) { return 0; }     // UNBUILT
-void parse_move(FILE *, int, int) {}        // UNBUILT
-void parse_prop_val(FILE *) {}              // UNBUILT
+namespace {
+
+constexpr int MAXHANDICAP = 9;        // the most stones the handicap record can place
+constexpr int INT16MAX = 32767;
+constexpr int INT16MIN = -32768;
+constexpr int TITLESIZE = NAMESIZE + RANKSIZE + 3;   // "name (rank)"
+
+// A move of the file was dropped because the move list was already full.
+int dropped = 0;
+
+// What a refused load puts back: the game record and the move list as they were.
+GameRecord keptgame;
+MoveRecord keptmoves[MAXMOVES];
+
+// ============================================================================================
+// Characters
+// ============================================================================================
+
+int sgfblank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The next character that is not a blank.
+int nextnonblank(FILE *f)
+{
+    int c;
+    do
+        c = getc(f);
+    while (sgfblank(c));
+    return c;
+}
+
+// Opens a value: 1 after its "[", or 0 with the character seen put back (no value follows).
+int openvalue(FILE *f)
+{
+    const int c = nextnonblank(f);
+    if (c == '[')
+        return 1;
+    if (c != EOF)
+        ungetc(c, f);
+    return 0;
+}
+
+// Reads through the closing "]" of a value; c is the last character already read. No escapes
+// are seen here.
+void skiprest(FILE *f, int c)
+{
+    while (c != ']' && c != EOF)
+        c = getc(f);
+}
+
+// An optionally signed decimal number at the start of an open value, blanks before it
+// allowed, with a fraction when fraction is set; the rest of the value is read through its
+// "]". 0 when no number can be read. Written out rather than taken from a formatted read so
+// that a number of any length cannot overflow, and so that the decimal point is always ".".
+double readnumber(FILE *f, int fraction)
+{
+    int c = nextnonblank(f);
+    double sign = 1;
+    if (c == '+' || c == '-') {
+        if (c == '-')
+            sign = -1;
+        c = getc(f);
+    }
+    double v = 0;
+    int digits = 0;
+    for (; c >= '0' && c <= '9'; c = getc(f), digits++)
+        v = v * 10 + (c - '0');
+    if (fraction && c == '.') {        // "5.5", "5." and ".5" alike
+        double scale = 1;
+        for (c = getc(f); c >= '0' && c <= '9'; c = getc(f), digits++) {
+            scale /= 10;
+            v += (c - '0') * scale;
+        }
+    }
+    skiprest(f, c);
+    return digits > 0 ? sign * v : 0;
+}
+
+// The record at index holds a move (a stone, a pass or a handicap record).
+int holdsmove(int index)
+{
+    return index >= 1 && index <= LASTMOVE && (moves[index].color == 1 || moves[index].color == 2);
+}
+
+// Record index becomes the handicap record of n stones. Counts outside 1 to 9 (HA[0], which
+// many programs write for an even game, or more stones than a handicap has) leave it empty.
+void sethcaprecord(int index, int n)
+{
+    const int valid = n >= 1 && n <= MAXHANDICAP;
+    if (index > LASTMOVE) {
+        dropped = dropped || valid;
+        return;
+    }
+    if (index < 1)
+        return;
+    if (!valid) {
+        moves[index].color = NOMOVE;
+        return;
+    }
+    moves[index].x = moves[index].y = (int16_t)(HANDICAPMOVE + n);
+    moves[index].color = 1;
+}
+
+// The board size moves are checked against: the size read so far, or the largest board while
+// it is none the board can hold (such a file is refused once it has been read).
+int movesize(void)
+{
+    return curgame.size >= 1 && curgame.size <= MAXBOARD ? curgame.size : MAXBOARD;
+}
+
+void showtitles(void)
+{
+    char black[TITLESIZE], white[TITLESIZE];
+    snprintf(black, sizeof black, "%s (%s)", curgame.bname, curgame.brank);
+    snprintf(white, sizeof white, "%s (%s)", curgame.wname, curgame.wrank);
+    boardtitle(black, white);
+}
+
+void keepstate(void)
+{
+    keptgame = curgame;
+    memcpy(keptmoves, moves, sizeof moves);
+}
+
+void restorestate(void)
+{
+    curgame = keptgame;
+    memcpy(moves, keptmoves, sizeof moves);
+}
+
+}  // namespace
+
+// ============================================================================================
+// Values
+// ============================================================================================
+
+void parse_text(FILE *file, char *field, int room)
+{
+    field[0] = '\0';
+    if (!openvalue(file))
+        return;
+    int n = 0;
+    int c;
+    while ((c = getc(file)) != EOF && c != ']') {
+        if (c == '\\' && (c = getc(file)) == EOF)
+            break;
+        if (n < room - 1)
+            field[n++] = (char)c;      // beyond the field's room: read and dropped
+    }
+    field[n] = '\0';
+}
+
+int parse_num(FILE *file)
+{
+    if (!openvalue(file))
+        return 0;
+    const double v = readnumber(file, 0);
+    if (v > INT16MAX)
+        return INT16MAX;
+    if (v < INT16MIN)
+        return INT16MIN;
+    return (int)v;
+}
+
+// A real beyond the range of the 32-bit komi reads as 0, like any other unreadable real.
+float parse_float(FILE *file)
+{
+    if (!openvalue(file))
+        return 0;
+    const double v = readnumber(file, 1);
+    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX)
+        return 0;
+    return (float)v;
+}
+
+// A move value: two letters, column then row, or a pass. "tt" (any value beginning with "t")
+// and the empty value are passes. A point off the board, or a single letter, leaves the record
+// empty. Only records 1 to 499 are stored; a move beyond them is read and dropped.
+void parse_move(FILE *file, int index, int colour)
+{
+    if (!openvalue(file))
+        return;                        // no value: the record is left alone
+    MoveRecord m = {0, 0, (uint8_t)colour};
+    int store = 1;
+    const int c1 = getc(file);
+    if (c1 == EOF)
+        return;
+    if (c1 == ']') {
+        m.x = m.y = PASSMOVE;
+    } else if (c1 == 't') {
+        m.x = m.y = PASSMOVE;
+        skiprest(file, c1);
+    } else {
+        const int c2 = getc(file);
+        const int size = movesize();
+        m.x = (int16_t)(c1 - 'a');
+        m.y = (int16_t)(c2 - 'a');
+        if (c2 == ']' || c2 == EOF || m.x < 0 || m.x >= size || m.y < 0 || m.y >= size)
+            store = 0;
+        skiprest(file, c2);
+    }
+    if (index > LASTMOVE) {
+        dropped = 1;
+        return;
+    }
+    if (index < 1)
+        return;                        // a move before any node: record 0 is not a move
+    if (store)
+        moves[index] = m;
+    else
+        moves[index].color = NOMOVE;
+}
+
+void parse_prop_val(FILE *file)
+{
+    int c = nextnonblank(file);
+    while (c == '[') {
+        while ((c = getc(file)) != EOF && c != ']')
+            if (c == '\\' && getc(file) == EOF)
+                break;
+        c = nextnonblank(file);
+    }
+    if (c != EOF)
+        ungetc(c, file);
+}
+
+// ============================================================================================
+// Properties and nodes
+// ============================================================================================
+
+// The identifier is built from the capitals of the name in the file and a digit in second
+// place; every other character of the name is passed over ("PlayerBlack" is PB).
+int parse_prop_id(FILE *file, char *id)
+{
+    id[0] = '\0';
+    int c = nextnonblank(file);
+    if (c == EOF)
+        return 0;
+    if (c == ';' || c == '(' || c == ')') {
+        ungetc(c, file);
+        return 0;
+    }
+    int n = 0;
+    for (; c != EOF && !sgfblank(c) && c != '['; c = getc(file)) {
+        if (c >= 'A' && c <= 'Z' && n < 2)
+            id[n++] = (char)c;
+        else if (c >= '0' && c <= '9' && n == 1)
+            id[n++] = (char)c;
+    }
+    if (c == '[')
+        ungetc(c, file);
+    id[n] = '\0';
+    return 1;
+}
+
+int parse_root(FILE *file)
+{
+    // 1. Every record is marked empty.
+    clear_moves();
+    dropped = 0;
+    // 2. The root is a node.
+    const int c = nextnonblank(file);
+    if (c != ';') {
+        if (c != EOF)
+            ungetc(c, file);
+        return SGF_NOTSGF;
+    }
+    // 3. Its properties.
+    int result = 0;
+    char id[SGFIDSIZE];
+    while (parse_prop_id(file, id)) {
+        if (!strcmp(id, "PB")) {
+            parse_text(file, curgame.bname, sizeof curgame.bname);
+        } else if (!strcmp(id, "PW")) {
+            parse_text(file, curgame.wname, sizeof curgame.wname);
+        } else if (!strcmp(id, "BR")) {
+            parse_text(file, curgame.brank, sizeof curgame.brank);
+        } else if (!strcmp(id, "WR")) {
+            parse_text(file, curgame.wrank, sizeof curgame.wrank);
+        } else if (!strcmp(id, "SZ")) {
+            curgame.size = (int16_t)parse_num(file);
+        } else if (!strcmp(id, "KM")) {
+            curgame.komi = parse_float(file);
+        } else if (!strcmp(id, "HA")) {
+            // Counts outside 1 to 9 are no handicap.
+            const int n = parse_num(file);
+            curgame.handicap = (int16_t)(n >= 1 && n <= MAXHANDICAP ? n : 0);
+            sethcaprecord(1, n);
+            result = curgame.handicap ? 1 : 0;
+        } else if (!strcmp(id, "GM")) {
+            if (parse_num(file) != 1)
+                return SGF_NOTGO;
+        } else {
+            parse_prop_val(file);      // AB and AW too: handicap stones come only from HA
+        }
+    }
+    // 4. The character that ended the root is left for parse_seq.
+    return result;
+}
+
+int parse_seq(FILE *file, int *counter)
+{
+    int opened = 0;                    // a node has been opened in this run
+    int c = nextnonblank(file);
+    char id[SGFIDSIZE];
+    while (c != '(' && c != ')' && c != EOF) {
+        if (c == ';') {
+            // A node takes the next record. Past the end of the list the counter stays one
+            // beyond it: those nodes are read and their moves dropped.
+            if (*counter <= LASTMOVE)
+                ++*counter;
+            opened = 1;
+        } else {
+            ungetc(c, file);           // the first character of a property identifier
+        }
+        if (parse_prop_id(file, id)) {
+            if (!strcmp(id, "B"))
+                parse_move(file, *counter, 1);
+            else if (!strcmp(id, "W"))
+                parse_move(file, *counter, 2);
+            else if (!strcmp(id, "HA"))
+                sethcaprecord(*counter, parse_num(file));
+            else
+                parse_prop_val(file);
+        }
+        c = nextnonblank(file);
+    }
+    // An empty last node, like the one that ends every file written here, takes no record.
+    if (opened && !holdsmove(*counter))
+        --*counter;
+    return c;
+}
+
+// ============================================================================================
+// Loading
+// ============================================================================================
+
+void localload(const char *name)
+{
+    char used[SGFNAMESIZE];
+    char msg[80];
+    if (!sgfname(name, used))
+        return;
+    if (access(used, 0) != 0) {
+        putstr("File not found\n", txt_cols[1]);
+        sgflogname(name, used);
+        return;
+    }
+    FILE *f = fopen(used, "rt");
+    if (!f) {
+        putstr("File can't be opened\n", txt_cols[1]);
+        sgflogname(name, used);
+        return;
+    }
+    // Text before the first "(" is not part of the game.
+    int c;
+    while ((c = getc(f)) != EOF && c != '(')
+        ;
+    if (c == EOF) {
+        putstr("File is not a SGF file\n", txt_cols[1]);
+        fclose(f);
+        return;
+    }
+    // Read into the game record and the move list, keeping them to put back if the file is
+    // refused. A file without a size takes the size of the game shown before, or SGF's own
+    // when no game has been shown.
+    keepstate();
+    if (curgame.size < 1)
+        curgame.size = SGFDEFSIZE;
+    int counter = parse_root(f);
+    if (counter == SGF_NOTSGF) {
+        putstr("File is not a SGF file\n", txt_cols[1]);
+        fclose(f);
+        curgame = keptgame;            // the records stay marked empty
+        return;
+    }
+    if (counter == SGF_NOTGO) {
+        putstr("%File is not a game of Go\n", txt_cols[1]);
+        fclose(f);
+        restorestate();
+        return;
+    }
+    while (parse_seq(f, &counter) == '(')
+        ;
+    fclose(f);
+    if (curgame.size < 1 || curgame.size > MAXBOARD) {
+        snprintf(msg, sizeof msg, "%%Board size %d in the file: sizes 1 to %d can be loaded\n",
+                 curgame.size, MAXBOARD);
+        putstr(msg, txt_cols[1]);
+        restorestate();
+        return;
+    }
+    if (dropped) {
+        snprintf(msg, sizeof msg, "%%The move list is full: moves after %d not read\n",
+                 LASTMOVE);
+        putstr(msg, txt_cols[1]);
+    }
+    if (counter > LASTMOVE)
+        counter = LASTMOVE;
+
+    // Show the game loaded: no server game is followed any more.
+    if (observing) {
+        unobserve(0);
+        observing = 0;
+    }
+    initboard(-curgame.size);          // the records just read stay
+    ingame = -1;
+    displaygamenumber(-1);
+    xcur = ycur = curgame.size / 2;
+    showtitles();
+    showkomi(curgame.komi);
+    boardon = 1;
+    addchar(5, 0);
+    // The list's end is set before the replay, which never shows a move beyond it.
+    maxmove = counter;
+    movenum = construct(1);
+    show_stat(0);
+    snprintf(msg, sizeof msg, "%d moves read", counter);
+    putstr(msg, txt_cols[1]);
+}

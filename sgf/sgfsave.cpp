@@ -1,4 +1,161 @@
-// SGF writer: "localsave".
+// SGF writer: "localsave" writes the game held in the move list to a text file.
+//
+// Property names are written in the mixed case that SGF readers pass over ("PlayerBlack" is
+// PB, "SiZe" is SZ), each on a line of its own; every move is a node of its own, and an empty
+// node closes the game. The writer only reads the game record, the move list and the handicap
+// lines: it changes nothing in the program.
+#include <cstring>
+#include "board/board.h"
+#include "control/zavik.h"
+#include "display/video.h"
+#include "games/stgmsort.h"
+#include "platform/conio.h"
+#include "platform/dos.h"
+#include "platform/io.h"
 #include "sgf/sgfinter.h"
 
-void localsave(const char *) {}             // UNBUILT
+namespace {
+
+constexpr int VERTSIZES = 26;      // board sizes the handicap table has a column for
+
+// The handicap points of 2 to 9 stones, in the order they are listed: each pair is column
+// then row, L, M and H standing for the low, middle and high handicap line.
+constexpr const char *hcappoints[10] = {
+    "",                      // 0
+    "",                      // 1: no stone to list
+    "HLLH",                  // 2
+    "LLHLLH",                // 3
+    "HHLLHLLH",              // 4
+    "MMHHLLHLLH",            // 5
+    "HMLMHHLLHLLH",          // 6
+    "HMLMMMHHLLHLLH",        // 7
+    "MLMHHMLMHHLLHLLH",      // 8
+    "MLMHHMLMMMHHLLHLLH",    // 9
+};
+
+// A name or rank inside a value: the two characters that end or escape a value are escaped,
+// so that a name read from a file ("a\]b" gives "a]b") is written back as it was read. Names
+// from the server never hold them, and are written unchanged.
+void putvalue(FILE *f, const char *s)
+{
+    for (; *s; s++) {
+        if (*s == ']' || *s == '\\')
+            fputc('\\', f);
+        fputc(*s, f);
+    }
+}
+
+// The size whose handicap lines are listed: the board shown, or the game's own size while no
+// board is up. -1 when the table has no column for it.
+int hcapsize(void)
+{
+    if (boardsize >= 0 && boardsize < VERTSIZES)
+        return boardsize;
+    if (curgame.size >= 0 && curgame.size < VERTSIZES)
+        return curgame.size;
+    return -1;
+}
+
+void writeroot(FILE *f)
+{
+    fputs("(\n;\nEVent [A game on the Internet Go Server]\n", f);
+    fputs("USer [Recorded by ZAVIK]\nGaMe [1]\nVieW[]\n", f);
+    fputs("PlayerBlack [", f);
+    putvalue(f, curgame.bname);
+    fputs("]\nBlackRank [", f);
+    putvalue(f, curgame.brank);
+    fputs("]\nPlayerWhite [", f);
+    putvalue(f, curgame.wname);
+    fputs("]\nWhiteRank [", f);
+    putvalue(f, curgame.wrank);
+    fputs("]\n", f);
+    fprintf(f, "SiZe [%d]\nKoMi [%f]\n", curgame.size, (double)curgame.komi);
+    // The ranks stand in brackets inside the game name, so their closing brackets are escaped.
+    fputs("GameName [(ZAVIK) ", f);
+    putvalue(f, curgame.wname);
+    fputs(" [", f);
+    putvalue(f, curgame.wrank);
+    fputs("\\] (W) vs ", f);
+    putvalue(f, curgame.bname);
+    fputs(" [", f);
+    putvalue(f, curgame.brank);
+    fputs("\\] (B)]\n", f);
+    struct date d;
+    getdate(&d);
+    fprintf(f, "DaTe [%4d-%02d-%02d]\n", d.da_year, d.da_mon, d.da_day);
+}
+
+// HA with the number of stones, and AB with their points. AB is written only when it has a
+// point to list: a property needs at least one value, and readers refuse a file with an empty
+// one. A handicap of 1, above 9, or on a size without handicap lines (where the board places
+// no stones either) therefore has HA alone.
+void writehandicap(FILE *f)
+{
+    const int n = curgame.handicap;
+    if (n <= 0)
+        return;
+    fprintf(f, "HA [%d]\n", n);
+    const int size = hcapsize();
+    if (n > 9 || size < 0)
+        return;
+    const int L = verts[0][size], M = verts[1][size], H = verts[2][size];
+    if (L == 0 && M == 0 && H == 0)
+        return;
+    const char *p = hcappoints[n];
+    if (!*p)
+        return;
+    fputs("AB ", f);
+    for (; p[0] && p[1]; p += 2) {
+        const int col = p[0] == 'L' ? L : p[0] == 'M' ? M : H;
+        const int row = p[1] == 'L' ? L : p[1] == 'M' ? M : H;
+        fprintf(f, "[%c%c]", 'a' + col, 'a' + row);
+    }
+    fputc('\n', f);
+}
+
+// Every record up to maxmove that the replay plays, whatever move the board shows. Handicap
+// records are left out (their stones are under AB), and so are empty records and any whose
+// point lies off the board arrays, which would have no letters to be written with.
+void writemoves(FILE *f)
+{
+    const int last = maxmove < LASTMOVE ? maxmove : LASTMOVE;
+    for (int i = 1; i <= last; i++) {
+        const MoveRecord &m = moves[i];
+        if (m.color != 1 && m.color != 2)
+            continue;
+        const char who = m.color == 1 ? 'B' : 'W';
+        if (m.x == PASSMOVE) {
+            fprintf(f, ";\n%c [tt]\n", who);
+        } else if (m.x >= 0 && m.x < MAXBOARD && m.y >= 0 && m.y < MAXBOARD) {
+            fprintf(f, ";\n%c [%c%c]\n", who, 'a' + m.x, 'a' + m.y);
+        }
+    }
+}
+
+}  // namespace
+
+void localsave(const char *name)
+{
+    char used[SGFNAMESIZE];
+    if (!sgfname(name, used))
+        return;
+    if (access(used, 0) == 0) {
+        putstr("File exists, do you want to overwrite? (y/n)\n", txt_cols[1]);
+        const int c = getch();
+        if (c == 0)
+            getch();        // an extended key: its scan code is no keystroke of its own
+        if (c != 'y' && c != 'Y')
+            return;
+    }
+    FILE *f = fopen(used, "wt");
+    if (!f) {
+        putstr("error opening sgf file", txt_cols[1]);
+        sgflogname(name, used);
+        return;
+    }
+    writeroot(f);
+    writehandicap(f);
+    writemoves(f);
+    fputs(";\n)\n", f);
+    fclose(f);
+}

@@ -7,7 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "control/zavik.h"
+#include "display/video.h"
 #include "games/list.h"
+#include "tests/harness.h"
 #include "tests/tempdir.h"
 
 namespace {
@@ -15,7 +18,11 @@ namespace {
 class List : public ::testing::Test {
 protected:
     TempDir dir;
-    void SetUp() override { ASSERT_TRUE(dir.ok()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.ok());
+        vpc_reset();
+    }
     void TearDown() override { closelistfile(); }
 
     void write(const std::string &name, const std::string &content)
@@ -85,9 +92,11 @@ TEST_F(List, RemovingAnAbsentNameChangesNothing)
 {
     write("zaviklog.lst", "tobo  zaggy\n");
     openlistfile();
+    d_mode = 1;
     removelist("ziggy0");
     EXPECT_EQ(read("zaviklog.lst"), "tobo  zaggy\n");
     EXPECT_FALSE(exists("zaviklog.new"));
+    EXPECT_NE(vpc_screen_utf8().find("Name 'ziggy0' not found"), std::string::npos);
 }
 
 TEST_F(List, OverlongWordsNeverMatchAndAreKeptWhole)
@@ -125,6 +134,35 @@ TEST_F(List, UnopenableFileEndsTheProgram)
 {
     ASSERT_EQ(mkdir(dir.file("zaviklog.lst").c_str(), 0700), 0);
     EXPECT_EXIT(openlistfile(), ::testing::ExitedWithCode(1), "");
+}
+
+// printlist shows the file in pieces of at most 19 characters, each through putstr in the
+// notices' colour, after its heading (the debug log records every putstr).
+TEST_F(List, PrintlistShowsPiecesOfTheFile)
+{
+    write("zaviklog.lst", "zaggy\r\nabcdefghijklmnopqrstuvwxyz\n");
+    openlistfile();
+    d_mode = 1;
+    FILE *log = tmpfile();
+    ASSERT_NE(log, nullptr);
+    blah = log;
+    DEBUG = 1;
+    printlist();
+    DEBUG = 0;
+    blah = nullptr;
+    rewind(log);
+    std::string got;
+    char buf[200];
+    while (fgets(buf, sizeof buf, log))
+        got += buf;
+    fclose(log);
+    const std::string c = "PutString:(" + std::to_string(txt_cols[1]) + ")'";
+    EXPECT_EQ(got, c + "List of login names to print.\n'\n" + c + "zaggy\n'\n" + c +
+                       "abcdefghijklmnopqrs'\n" + c + "tuvwxyz\n'\n");
+    std::string screen = vpc_screen_utf8();
+    EXPECT_NE(screen.find("List of login names to print."), std::string::npos);
+    EXPECT_NE(screen.find("abcdefghijklmnopqrs"), std::string::npos);
+    EXPECT_NE(screen.find("tuvwxyz"), std::string::npos);
 }
 
 // Removes a name with the size of files limited to limit bytes (and no core dump).

@@ -89,7 +89,7 @@ TEST_F(Reader, ConnectionClosedOnlyOnUnnumberedLines)
     line("9 previous message");
     EXPECT_EQ(line("Connection closed."), 1);
     EXPECT_EQ(m->kind, DISCONNECT);
-    EXPECT_STREQ(m->text, "previous message");   // text is not refreshed
+    EXPECT_STREQ(m->text, "Connection closed.");   // the line itself, not the message before
     EXPECT_EQ(line("Remote: Connection closed. Bye"), 1);
     EXPECT_EQ(m->kind, DISCONNECT);
     EXPECT_EQ(line("9 Connection closed."), 1);

@@ -165,3 +165,91 @@ inline std::string observedgame(int game, int n)
     }
     return s + igsline("1 8");
 }
+
+// ---- The parsers' formats, for comparing scan with the C library's sscanf ---------------
+#include "parser/formats.h"
+
+// Every conversion of a format stores into one of these.
+struct ScanOut {
+    long l[8];
+    short h[4];
+    char c[4];
+    float f[4];
+    char s[4][SCRATCHSIZE];
+};
+using ScanFn = int (*)(const char *, const char *, ...);
+
+struct FormatCall {
+    const char *name;
+    int (*call)(ScanFn fn, const char *in, ScanOut &o);
+};
+
+inline const FormatCall *formatcalls(size_t *n)
+{
+    static const FormatCall calls[] = {
+        {"kibitz", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, KIBITZFORMAT, o.s[0]); }},
+        {"undostone", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, UNDOSTONEFORMAT, &o.c[0], &o.l[0]); }},
+        {"undopass", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, UNDOPASSFORMAT, o.s[0], &o.c[0]); }},
+        {"undohcap", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, UNDOHCAPFORMAT, &o.l[0]); }},
+        {"undogame", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, UNDOGAMEFORMAT, &o.l[0]); }},
+        {"move", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, MOVEFORMAT, &o.h[0], &o.c[0], &o.c[1], &o.l[0]); }},
+        {"handicap", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, HANDICAPFORMAT, &o.h[0], &o.c[0], &o.l[0]); }},
+        {"header", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, HEADERFORMAT, &o.l[0], &o.l[1], &o.l[2], &o.l[3], &o.l[4], &o.l[5],
+                       &o.l[6]); }},
+        {"letterhead", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, LETTERHEADFORMAT, &o.l[0], &o.l[1], &o.l[2], &o.l[3], &o.l[4],
+                       &o.l[5], &o.l[6]); }},
+        {"games", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, GAMESFORMAT, &o.h[0], o.s[0], o.s[1], o.s[2], o.s[3], &o.h[1],
+                       &o.l[0], &o.l[1], &o.f[0]); }},
+        {"boardline", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, BOARDLINEFORMAT, &o.l[0]); }},
+        {"player", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, PLAYERFORMAT, o.s[0], o.s[1], &o.l[0], &o.l[1], &o.l[2], &o.c[0],
+                       &o.f[0], &o.l[3]); }},
+        {"score", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, SCOREFORMAT, o.s[0], &o.f[0], o.s[1], &o.f[1]); }},
+        {"setkomi", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, SETKOMIFORMAT, &o.f[0]); }},
+        {"komiset", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, KOMISETFORMAT, &o.f[0]); }},
+        {"matchsize", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, MATCHSIZEFORMAT, &o.l[0], &o.l[1]); }},
+        {"match", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, MATCHFORMAT, &o.l[0]); }},
+        {"creating", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, CREATINGFORMAT, &o.l[0]); }},
+        {"removing", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, REMOVINGFORMAT, &o.c[0], &o.l[0]); }},
+        {"restored", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, RESTOREDFORMAT, &o.l[0]); }},
+        {"login", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, LOGINFORMAT, o.s[0]); }},
+        {"gamenote", [](ScanFn fn, const char *in, ScanOut &o) {
+             return fn(in, GAMENOTEFORMAT, &o.l[0]); }},
+    };
+    *n = sizeof calls / sizeof calls[0];
+    return calls;
+}
+
+// Reads in with one format through scan and through sscanf; the name of the format when the
+// two disagree, in the result or in anything stored.
+inline const char *scandiffers(const FormatCall &fc, const char *in)
+{
+    static ScanOut a, b;
+    memset(&a, 0x5A, sizeof a);
+    memset(&b, 0x5A, sizeof b);
+    int ra = fc.call(scan, in, a);
+    int rb = fc.call(sscanf, in, b);
+    if (ra != rb || memcmp(&a, &b, sizeof a) != 0)
+        return fc.name;
+    return nullptr;
+}

@@ -1,0 +1,222 @@
+// scan: sscanf for the field parsers' own formats, without the cost of a string stream per
+// call. It follows the C library's rules for the directives the formats use, so that every
+// format reads exactly as it would with sscanf:
+//   - a white-space directive skips any run of white space (also none);
+//   - an ordinary character must match the next input character;
+//   - %d, %s and %f skip white space first, %c and %[ do not;
+//   - a width bounds the characters a conversion takes (the sign of %d counts, skipped white
+//     space does not); %s and %[ store their characters and a terminating zero;
+//   - %*... reads and stores nothing, and is not counted;
+//   - the result is the number of conversions stored; running out of input before anything
+//     is stored gives EOF, a character that does not match ends the scan with the count so far.
+// Directives: white space, ordinary characters, %d (with h or l), %c, %s, %[set] (with ^ and
+// ranges), %f. Numbers that do not fit their type are held at its nearest end (the library
+// leaves them undefined); %f is handed to the library itself, so floats read exactly as there.
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include "parser/parsepriv.h"
+
+namespace {
+
+// White space as the C library's "C" locale has it; server bytes are 7-bit.
+inline bool space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// The set of a %[ conversion: the characters between "[" (after a "^") and the closing "]",
+// a "]" right at the start being one of them, "a-z" a range.
+struct ScanSet {
+    const char *begin = nullptr, *end = nullptr;
+    bool negate = false;
+
+    // Reads the set from f, just after the "["; returns where the format goes on.
+    const char *read(const char *f)
+    {
+        negate = *f == '^';
+        if (negate)
+            f++;
+        begin = f;
+        if (*f == ']')
+            f++;
+        while (*f && *f != ']')
+            f++;
+        end = f;
+        return *f ? f + 1 : f;
+    }
+    bool has(unsigned char c) const
+    {
+        if (c == 0)
+            return false;   // the end of the text is in no set
+        bool in = false;
+        for (const char *p = begin; p < end && !in; p++) {
+            unsigned char lo = (unsigned char)*p;
+            if (p + 2 < end && p[1] == '-' && (unsigned char)p[2] >= lo) {
+                in = c >= lo && c <= (unsigned char)p[2];
+                p += 2;
+            } else {
+                in = c == lo;
+            }
+        }
+        return in != negate;
+    }
+};
+
+// One numeric conversion: an optional sign and decimal digits, at most max characters; false
+// when no digit follows. Too large a number is held at the end of long.
+bool readnumber(const unsigned char **in, long max, long *value)
+{
+    const unsigned char *p = *in;
+    long used = 0;
+    bool neg = false;
+    if (*p == '+' || *p == '-') {
+        neg = *p == '-';
+        p++;
+        used++;
+    }
+    if (used >= max || !digit(*p))
+        return false;
+    const unsigned long big = (unsigned long)LONG_MAX + 1;
+    unsigned long v = 0;
+    while (used < max && digit(*p)) {
+        v = v <= (ULONG_MAX - 9) / 10 ? v * 10 + (unsigned long)(*p - '0') : ULONG_MAX;
+        p++;
+        used++;
+    }
+    *in = p;
+    if (v > big)
+        v = big;
+    *value = neg ? (v == big ? LONG_MIN : -(long)v) : (v == big ? LONG_MAX : (long)v);
+    return true;
+}
+
+// A %s or %[ conversion: the characters of its set, at most max, into d (when given) with a
+// terminating zero. Returns how many it took.
+long readrun(const unsigned char **in, long max, const ScanSet *set, char *d)
+{
+    const unsigned char *p = *in;
+    long n = 0;
+    if (set && set->negate && set->end - set->begin == 1) {
+        // The common "%[^x]": everything up to one character.
+        unsigned char stop = (unsigned char)*set->begin;
+        while (n < max && p[n] && p[n] != stop)
+            n++;
+    } else if (set) {
+        while (n < max && set->has(p[n]))
+            n++;
+    } else {
+        while (n < max && p[n] && !space(p[n]))
+            n++;
+    }
+    if (d && n > 0) {
+        memcpy(d, p, (size_t)n);
+        d[n] = 0;
+    }
+    *in = p + n;
+    return n;
+}
+
+}  // namespace
+
+int scan(const char *s, const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    const unsigned char *in = (const unsigned char *)s;
+    const char *f = fmt;
+    int stored = 0;
+    int result = -2;   // set when the scan ends early
+
+    while (*f && result == -2) {
+        if (*f != '%' && !space((unsigned char)*f)) {
+            // An ordinary character.
+            if (*in == 0)
+                result = stored ? stored : EOF;
+            else if (*in != (unsigned char)*f)
+                result = stored;
+            else
+                in++, f++;
+            continue;
+        }
+        if (*f != '%') {
+            while (space((unsigned char)*f))
+                f++;
+            while (space(*in))
+                in++;
+            continue;
+        }
+
+        f++;
+        bool suppress = *f == '*';
+        if (suppress)
+            f++;
+        long width = 0;
+        while (digit((unsigned char)*f))
+            width = width * 10 + (*f++ - '0');
+        char size = 0;
+        if (*f == 'h' || *f == 'l')
+            size = *f++;
+        char conv = *f++;
+        long max = width > 0 ? width : LONG_MAX;
+
+        if (conv == 'd' || conv == 's' || conv == 'f')
+            while (space(*in))
+                in++;
+        if (*in == 0) {
+            result = stored ? stored : EOF;
+            continue;
+        }
+
+        if (conv == 'd') {
+            long value;
+            if (!readnumber(&in, max, &value)) {
+                result = stored;
+            } else if (!suppress) {
+                if (size == 'h') {
+                    long c = value < SHRT_MIN ? SHRT_MIN : value > SHRT_MAX ? SHRT_MAX : value;
+                    *va_arg(ap, short *) = (short)c;
+                } else if (size == 'l') {
+                    *va_arg(ap, long *) = value;
+                } else {
+                    long c = value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value;
+                    *va_arg(ap, int *) = (int)c;
+                }
+                stored++;
+            }
+        } else if (conv == '[' || conv == 's') {
+            ScanSet set;
+            if (conv == '[')
+                f = set.read(f);
+            char *d = suppress ? nullptr : va_arg(ap, char *);
+            if (readrun(&in, max, conv == '[' ? &set : nullptr, d) == 0)
+                result = stored;
+            else if (d)
+                stored++;
+        } else if (conv == 'c') {
+            long n = width > 0 ? width : 1;
+            char *d = suppress ? nullptr : va_arg(ap, char *);
+            for (long i = 0; i < n && *in; i++, in++)
+                if (d)
+                    d[i] = (char)*in;
+            if (d)
+                stored++;
+        } else if (conv == 'f') {
+            float v;
+            int used = 0;
+            int r = sscanf((const char *)in, "%f%n", &v, &used);
+            if (r != 1) {
+                result = r == EOF ? (stored ? stored : EOF) : stored;
+            } else {
+                in += used;
+                if (!suppress) {
+                    *va_arg(ap, float *) = v;
+                    stored++;
+                }
+            }
+        } else {
+            result = stored;   // not a directive of the parsers' formats
+        }
+    }
+    va_end(ap);
+    return result == -2 ? stored : result;
+}
