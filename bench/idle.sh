@@ -1,6 +1,7 @@
 #!/bin/bash
 # Idle cost of terminal mode, whole process: CPU time over 10 s with nobody typing and nothing
-# arriving (first with no call, then with a call up to a silent server), and resident memory.
+# arriving, and resident memory. Headless with no call and with a call up to a silent server,
+# then on the terminal display in tmux.
 #   bench/idle.sh [BUILD_DIR] [SECONDS]
 src=$(cd "$(dirname "$0")/.." && pwd)
 . "$src/tests/e2e/lib.sh" "${1:-$src/build}" "$src"
@@ -8,12 +9,25 @@ secs=${2:-10}
 . "$S/bench/proc.sh"
 
 printf 'send hello\nexpect-close\n' >"$T/silent.txt"
+# measure NAME: CPU and memory of ZPID over the next $secs seconds.
+measure()
+{
+    sleep 1                                   # let start-up settle
+    local c0 c1 k0 k1 t0 t1
+    c0=$(cpu_ns "$ZPID") k0=$(ticks "$ZPID") t0=$(now_ns)
+    sleep "$secs"
+    c1=$(cpu_ns "$ZPID") k1=$(ticks "$ZPID") t1=$(now_ns)
+    printf 'idle, %-24s CPU %s%% of one core over %ss (/proc/PID/stat: %s ticks of %s Hz)  %s\n' \
+        "$1" "$(percent $((c1 - c0)) $((t1 - t0)))" "$secs" $((k1 - k0)) "$(getconf CLK_TCK)" \
+        "$(memory "$ZPID")"
+}
+
 for call in none up; do
+    [ $call = up ] && start_stub silent -t $(((secs + 30) * 1000)) "$T/silent.txt"
     {
         echo "key Space"
         echo "waitfor 10000 Use F3"
         if [ $call = up ]; then
-            start_stub silent -t $(((secs + 30) * 1000)) "$T/silent.txt"
             echo "type ATDT 127.0.0.1:$STUB_PORT\\r"
             echo "waitfor 10000 hello"
         fi
@@ -22,13 +36,15 @@ for call in none up; do
     } | keys "idle-$call"
     zavik_start "idle-$call"
     wait_file "$T/idle-$call.ready" 20000 || fail "the program did not reach terminal mode"
-    sleep 1                                   # let start-up settle
-    c0=$(cpu_ns "$ZPID") k0=$(ticks "$ZPID") t0=$(now_ns)
-    sleep "$secs"
-    c1=$(cpu_ns "$ZPID") k1=$(ticks "$ZPID") t1=$(now_ns)
-    printf 'idle, call %-4s  CPU %s%% of one core over %ss (/proc/PID/stat: %s ticks of %s Hz)  %s\n' \
-        "$call" "$(percent $((c1 - c0)) $((t1 - t0)))" "$secs" $((k1 - k0)) "$(getconf CLK_TCK)" \
-        "$(memory "$ZPID")"
+    measure "headless, call $call"
     kill -TERM "$ZPID"
     wait_end "$ZPID" 10000
 done
+
+tmux_zavik idle 80 25
+wait_pane "Press any key to continue" || fail "no splash in tmux"
+tm send-keys -t t Space
+wait_pane "Use F3" || fail "no terminal screen in tmux"
+measure "terminal in tmux"
+tm send-keys -t t M-x
+tmux_ended idle 0

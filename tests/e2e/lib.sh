@@ -50,6 +50,10 @@ fail()
         head -c 6000 "$f"
         echo
     done
+    if [ -n "$E2E_TMUX" ]; then
+        echo "--- the pane:"
+        tm capture-pane -p -t t 2>/dev/null
+    fi
     exit 1
 }
 
@@ -157,10 +161,11 @@ expect_row()
     [ "$got" = "$3" ] || fail "${1#"$T"/} row $2: '$got', not '$3'"
 }
 
-# colours PNG COL ROW [COUNT]: the cells' colours, background and foreground digits.
-colours() { "$B/drivers/pngcells" "$@"; }
+# colours FILE COL ROW [COUNT]: the cells' colours (background and foreground digits) in a PNG
+# dump or a pane captured with its colours.
+colours() { "$B/drivers/cellcolours" "$@"; }
 
-# expect_colours PNG COL ROW TEXT: TEXT as colours prints it, e.g. "74 74 7?".
+# expect_colours FILE COL ROW TEXT: TEXT as colours prints it, e.g. "74 74 7?".
 expect_colours()
 {
     local png=$1 col=$2 r=$3 want=$4 got
@@ -175,16 +180,69 @@ hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
 # A real terminal: tmux on a private socket
 # ---------------------------------------------------------------------------------------------
 
-# tmux_start COLS ROWS: a private tmux server with a shell pane of that size (target "t").
-tmux_start()
+tm() { tmux -L "$E2E_TMUX" "$@"; }
+
+# The pane's terminal modes as tmux keeps them: alternate screen, cursor shown, insert mode,
+# cursor and keypad application modes, every mouse mode, wrapping, origin mode, scroll region.
+PANE_FLAGS='#{alternate_on} #{cursor_flag} #{insert_flag} #{keypad_cursor_flag} #{keypad_flag}'
+PANE_FLAGS+=' #{mouse_any_flag} #{mouse_button_flag} #{mouse_standard_flag} #{mouse_utf8_flag}'
+PANE_FLAGS+=' #{mouse_sgr_flag} #{wrap_flag} #{origin_flag} #{scroll_region_upper}'
+PANE_FLAGS+=' #{scroll_region_lower}'
+pane_flags() { tm display-message -p -t t "$PANE_FLAGS"; }
+
+# tmux_zavik NAME COLS ROWS [VAR=VALUE...]: the real program in a new pane of that size on a
+# private tmux server (target "t"), run from a shell that notes the tty modes before
+# ($T/NAME.before) and after ($T/NAME.after) and says "status=N" when the program ends. Sets
+# ZPID and PANE_FLAGS0, the pane's modes before the program ran.
+tmux_zavik()
 {
+    local name=$1 cols=$2 rows=$3
+    shift 3
     E2E_TMUX=zavik-e2e-$$
-    tmux -L "$E2E_TMUX" -f /dev/null new-session -d -s t -x "$1" -y "$2" \
-        "env PS1='$ ' bash --norc --noprofile" || fail "tmux did not start"
-    tmux -L "$E2E_TMUX" set-option -t t status off >/dev/null
+    rm -f "$T/$name.before" "$T/$name.after" "$T/$name.pid"
+    {
+        echo "echo \$\$ >$(printf %q "$T/$name.pid")"
+        printf 'exec env'
+        printf ' %q' "$@" "$B/zavik"
+        echo
+    } >"$T/$name.run"
+    cat >"$T/$name.pane" <<PANE
+stty -g >"$T/$name.before"
+read -r _
+bash "$T/$name.run"
+echo "status=\$?"
+stty -g >"$T/$name.after"
+exec sleep 600
+PANE
+    tm kill-session -t t 2>/dev/null
+    tm -f /dev/null new-session -d -s t -x "$cols" -y "$rows" "bash --norc --noprofile $T/$name.pane" ||
+        fail "tmux did not start"
+    tm set-option -t t status off >/dev/null
+    wait_file "$T/$name.before" || fail "$name: the pane's shell did not start"
+    PANE_FLAGS0=$(pane_flags)
+    tm send-keys -t t Enter
+    wait_file "$T/$name.pid" || fail "$name: the program did not start"
+    ZPID=$(cat "$T/$name.pid")
 }
 
-tm() { tmux -L "$E2E_TMUX" "$@"; }
+# tmux_ended NAME STATUS: the program ended with STATUS and gave the terminal back exactly as
+# it was: the same tty modes, the same pane modes, the shell's own colours.
+tmux_ended()
+{
+    local name=$1 status=$2
+    wait_pane "status=" 20000 || fail "$name: the program did not end"
+    pane | grep -q "status=$status$" || fail "$name: $(pane | grep -o "status=.*"), not status=$status"
+    wait_file "$T/$name.after" || fail "$name: no tty modes after the end"
+    [ "$(cat "$T/$name.before")" = "$(cat "$T/$name.after")" ] ||
+        fail "$name: the tty modes differ: $(cat "$T/$name.before") / $(cat "$T/$name.after")"
+    [ "$(pane_flags)" = "$PANE_FLAGS0" ] ||
+        fail "$name: the pane's modes differ: '$PANE_FLAGS0' before, '$(pane_flags)' after"
+    local r
+    pane >"$T/$name.end"
+    pane -e >"$T/$name.end.sgr"
+    r=$(grep -n "^status=" "$T/$name.end" | head -1 | cut -d: -f1)
+    expect_colours "$T/$name.end.sgr" 1 "$r" "07 07 07 07 07 07 07"
+}
 
 # pane [-e]: the pane's text (with -e its colours as SGR sequences).
 pane() { tm capture-pane -p -t t "$@"; }
@@ -200,5 +258,5 @@ wait_pane()
     pane | grep -qF -- "$text"
 }
 
-# type_pane TEXT: types TEXT into the pane literally; keys NAME... go with tm send-keys.
+# type_pane TEXT: types TEXT into the pane literally; named keys go with tm send-keys -t t.
 type_pane() { tm send-keys -t t -l -- "$1"; }

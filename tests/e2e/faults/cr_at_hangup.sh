@@ -1,0 +1,21 @@
+#!/bin/bash
+# Every key typed before the quit reaches the server, Enter included, however soon the quit
+# follows it.
+. "$2/tests/e2e/lib.sh" "$1" "$2"
+
+printf 'send ready\nexpect-close\n' >"$T/ready.txt"
+start_stub line "$T/ready.txt"
+keys quick <<EOF2
+key Space
+waitfor 10000 Use F3
+type ATDT 127.0.0.1:$STUB_PORT\r
+waitfor 10000 ready
+type who\r
+key Alt-X
+EOF2
+zavik_run quick
+[ "$STATUS" = 0 ] || fail "status $STATUS"
+wait_end "$STUB_PID" 10000
+want=$(printf 'who\r\0' | od -An -tx1 | tr -d ' \n')
+[ "$(hex "$T/line.rec")" = "$want" ] || fail "the server received $(hex "$T/line.rec"), not $want"
+echo ok
