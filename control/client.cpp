@@ -1,6 +1,26 @@
 // Client-mode loop and message dispatch; entering and leaving client mode.
+//
+// In client mode every server line arrives numbered by its kind. The loop takes one parsed
+// message at a time from the reader, hands it to the board, the game-following code and the
+// display by its kind, and between messages serves the keyboard and the mouse. handlemess is
+// the smaller dispatcher of the commands that wait for one particular answer.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "board/board.h"
 #include "control/zavik.h"
+#include "display/graph.h"
+#include "display/mouse.h"
+#include "display/statline.h"
+#include "display/video.h"
+#include "games/stgmsort.h"
 #include "parser/parse.h"
+#include "platform/bios.h"
+#include "platform/conio.h"
+#include "platform/dos.h"
+#include "platform/io.h"
+#include "serial/serial.h"
+#include "setup/setup.h"
 
 int faces = 0;
 int showscoremess = 1;
@@ -8,6 +28,735 @@ int needrestore = 0;
 char *wout = nullptr;
 char *gout = nullptr;
 
-void client_mode(void) { d_mode = 0; }      // UNBUILT
-void leave_client(void) {}                  // UNBUILT
-int handlemess(ServerMessage *) { return 0; }  // UNBUILT
+constexpr int SCORING = 7;          // server prompt states
+constexpr int IDLE = 5;
+constexpr int PLAYING = 6;
+constexpr int PLAYING2 = 9;
+constexpr int OBSERVING = 8;
+constexpr int NOTICESIZE = 400;     // "%s: %s\n" of a kibitz: 39 + 299 characters and a few
+constexpr int TITLESIZE = NAMESIZE + RANKSIZE + 4;   // "%s (%s)"
+constexpr int WHOROWSIZE = 2 * WHOENTRYSIZE + 8;     // "\n" left " | " right
+
+static int playing(void) { return ingame != -1 && observing == 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Shared steps
+// ---------------------------------------------------------------------------------------------
+
+// Ordinary text: the pager for a message of several lines while a board is shown, otherwise
+// the server window.
+static void showtext(const ServerMessage *m, int colour)
+{
+    if (m->lines > 1 && boardon)
+        bigmess(m->lines, m->text);
+    else if (m->text[0])
+        putstr(m->text, colour);
+}
+
+// Around a change of the board: the board cursor is taken off before and put back after, or
+// the command line's cursor mark is drawn again.
+static void cursor_off(void)
+{
+    if (boardmode)
+        setcursor(xcur, ycur);
+}
+
+static void cursor_on(void)
+{
+    if (boardmode)
+        setcursor(xcur, ycur);
+    else
+        addcharline((int)strlen(local) + 1, '_');
+}
+
+// The line is gone or the server ended client operation: back to terminal mode, with the
+// screen cleared and the whole screen left as the terminal window until the terminal loop
+// takes rows 1 to 24 again. text is shown by the terminal emulator.
+static void drop_to_terminal(const char *text)
+{
+    if (boardon)
+        clear_board_state();
+    if (d_mode == 2)
+        my_closegraph();
+    d_mode = 0;
+    window(1, 1, 80, 25);
+    textattr(term_attr[0]);
+    clrscr();
+    empty_com_buffer(text);
+}
+
+// The game was removed from the user's observation list by the server.
+static void removed_game(const ServerMessage *m)
+{
+    if (strstr(m->text, "Removing game")) {
+        observing = 0;
+        setgame(-1);
+    }
+}
+
+static void show_kibitz(ServerMessage *m)
+{
+    char text[NOTICESIZE];
+    snprintf(text, sizeof text, "%.*s: %.*s\n", (int)sizeof m->kibitzer - 1, m->kibitzer,
+             (int)sizeof m->kibitztext - 1, m->kibitztext);
+    putstr(text, txt_cols[4]);
+}
+
+static void show_score(ServerMessage *m)
+{
+    char text[NOTICESIZE];
+    snprintf(text, sizeof text, "  %.*s (B): %g\n  %.*s (W): %g\n", NAMESIZE - 1, m->bname,
+             (double)m->bscore, NAMESIZE - 1, m->wname, (double)m->wscore);
+    putstr(text, txt_cols[0]);
+}
+
+static void show_stored(ServerMessage *m)
+{
+    if (m->text[0] == 0)
+        putstr("No stored games\n", txt_cols[1]);
+    else
+        putstr(m->text, txt_cols[0]);
+}
+
+// The debug log is written through to disk after the list buffers are first allocated.
+static void log_allocation(const char *what, const char *name, const void *buf)
+{
+    if (!DEBUG || !blah)
+        return;
+    fprintf(blah, "farcoreleft after %s allocation: %lu %s = %p\n", what, farcoreleft(), name,
+            buf);
+    fflush(blah);
+    int copy = dup(fileno(blah));
+    if (copy >= 0)
+        close(copy);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Assembling the lists: whole lines only. A list that does not fit its buffer ends with the
+// last line that fits; the rest, the trailer of a who list included, is not shown.
+// ---------------------------------------------------------------------------------------------
+
+struct ListOut {
+    char *buf;
+    size_t size;     // bytes of buf, the terminator included
+    size_t len;
+    bool full;       // a line did not fit: nothing more is added
+};
+
+static void list_start(ListOut *out, char *buf, size_t size)
+{
+    out->buf = buf;
+    out->size = size;
+    out->len = 0;
+    out->full = false;
+    buf[0] = '\0';
+}
+
+static void list_add(ListOut *out, const char *line, size_t maxlen)
+{
+    if (out->full)
+        return;
+    size_t n = strnlen(line, maxlen);
+    if (out->len + n + 1 > out->size) {
+        out->full = true;
+        return;
+    }
+    memcpy(out->buf + out->len, line, n);
+    out->len += n;
+    out->buf[out->len] = '\0';
+}
+
+static void show_games(ServerMessage *m)
+{
+    if (!gout) {
+        gout = (char *)farmalloc(GOUTSIZE);
+        log_allocation("games", "gout", gout);
+        if (!gout) {
+            putstr("OUT OF MEMORY FOR GAMES\n", txt_cols[7]);
+            return;
+        }
+    }
+    int n = m->ngames;
+    if (n < 0)
+        n = 0;
+    if (n > MAXGAMES)
+        n = MAXGAMES;
+    if (gamessort)
+        qsort(m->gameorder, (size_t)n, sizeof m->gameorder[0], gamessort);
+
+    ListOut out;
+    list_start(&out, gout, GOUTSIZE);
+    list_add(&out, m->text, TEXTSIZE);
+    for (int i = 0; i < n; i++) {
+        int g = m->gameorder[i];
+        if (g >= 0 && g < MAXGAMES)
+            list_add(&out, m->gamelines[g], GAMELINESIZE);
+    }
+    if (boardon)
+        bigmess(m->lines, gout);
+    else
+        putstr(gout, txt_cols[0]);
+}
+
+static void show_who(ServerMessage *m)
+{
+    if (!wout) {
+        wout = (char *)farmalloc(WOUTSIZE);
+        log_allocation("who", "wout", wout);
+        if (!wout) {
+            putstr("OUT OF MEMORY FOR WHO\n", txt_cols[7]);
+            return;
+        }
+    }
+    int n = m->nwho;
+    if (n < 0)
+        n = 0;
+    if (n > MAXWHO)
+        n = MAXWHO;
+    if (whosort) {
+        qsort(m->whoptr, (size_t)n, sizeof m->whoptr[0], whosort);
+        weave();
+    }
+
+    // Two entries to a row: entries 0 and 1 on the first.
+    ListOut out;
+    list_start(&out, wout, WOUTSIZE);
+    list_add(&out, m->whoheader, sizeof m->whoheader);
+    for (int i = 0; i < n; i += 2) {
+        char row[WHOROWSIZE];
+        const char *left = m->whoptr[i] ? m->whoptr[i] : "";
+        if (i + 1 < n) {
+            const char *right = m->whoptr[i + 1] ? m->whoptr[i + 1] : "";
+            snprintf(row, sizeof row, "\n%.*s | %.*s", WHOENTRYSIZE - 1, left,
+                     WHOENTRYSIZE - 1, right);
+        } else {
+            snprintf(row, sizeof row, "\n%.*s", WHOENTRYSIZE - 1, left);
+        }
+        list_add(&out, row, sizeof row);
+    }
+    char trailer[sizeof m->whotrailer + 2];
+    snprintf(trailer, sizeof trailer, "\n%.*s\n", (int)sizeof m->whotrailer - 1, m->whotrailer);
+    list_add(&out, trailer, sizeof trailer);
+    if (boardon)
+        bigmess(m->lines, wout);
+    else
+        putstr(wout, txt_cols[0]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The status board of a game, shown in place of the board being followed
+// ---------------------------------------------------------------------------------------------
+
+static void show_status(ServerMessage *m)
+{
+    if (m->stsize > MAXBOARD) {
+        putstr("%Boardsize too big.\n", txt_cols[1]);
+        return;
+    }
+    if (m->stsize < 1)
+        return;   // no board lines arrived: there is nothing to draw
+    needrestore = 1;
+    savemaxmoves();
+    if (!boardon || m->stsize != boardsize) {
+        if (!boardon)
+            needrestore = 0;   // no game to put back
+        initboard(m->stsize);
+        xcur = ycur = m->stsize / 2;
+        if (!boardon)
+            addchar(5, 0);
+        boardon = 1;
+    }
+    unmark();
+    char black[TITLESIZE], white[TITLESIZE];
+    snprintf(black, sizeof black, "%.*s (%.*s)", NAMESIZE - 1, m->bname, RANKSIZE - 1, m->brank);
+    snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, m->wname, RANKSIZE - 1, m->wrank);
+    boardtitle(black, white);
+    highlight(0, 0, 0, 0, m->btime, m->bbyo, m->wtime, m->wbyo);
+    const int16_t caps[2] = {m->bcap, m->wcap};
+    drawpris(caps);
+    showboard(m->stboard);
+    displaygamenumber(-2);
+    show_stat(0);
+    addchar(0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch by kind
+// ---------------------------------------------------------------------------------------------
+
+static void on_info(ServerMessage *m)
+{
+    if (strstr(m->text, "Removing game")) {
+        removed_game(m);
+        putstr(m->text, txt_cols[0]);
+    } else {
+        showtext(m, txt_cols[0]);
+    }
+}
+
+static void on_komi(ServerMessage *m)
+{
+    curgame.komi = m->komi;
+    showkomi(m->komi);
+    on_info(m);
+}
+
+static void on_boardrestored(ServerMessage *)
+{
+    restgame();
+    if (endgame())
+        putstr("%score undo error\n", txt_cols[1]);
+    else
+        putstr("Scoring undone.\n", txt_cols[1]);
+}
+
+static void on_removestone(ServerMessage *m)
+{
+    cursor_off();
+    restgame();
+    removeGroup(m->x, m->y);
+    cursor_on();
+    putstr(m->text, txt_cols[0]);
+}
+
+static void on_disconnect(ServerMessage *m) { drop_to_terminal(m->text); }
+
+static void on_matchstart(ServerMessage *m)
+{
+    startgame(m->gamenum);
+    show_stat(0);
+}
+
+static void on_plain(ServerMessage *) {}
+
+// The server's prompt state against what the program follows, in this order.
+static void on_prompt(ServerMessage *m)
+{
+    if (m->prompt == SCORING) {
+        if (showscoremess) {
+            putstr("Enter Dead Groups:\n", txt_cols[0]);
+            showscoremess = 0;
+        }
+    } else {
+        showscoremess = 1;
+    }
+    if (ingame != -1 && m->prompt == IDLE) {
+        setgame(-1);        // the game is over; its board stays up
+        observing = 0;
+        show_stat(1);
+    }
+    if (m->prompt == OBSERVING && observing == 0)
+        unobserve(0);       // the server has the user observe a game the program does not follow
+    if ((m->prompt == PLAYING || m->prompt == PLAYING2) && ingame == -1) {
+        putstr("Warning, IGS thinks you are playing a game!\n", txt_cols[1]);
+        putstr("You should adjourn and restart the game\n", txt_cols[1]);
+        putstr("to make sure zavik records the game corectly\n", txt_cols[1]);
+    }
+}
+
+static void on_beep(ServerMessage *m)
+{
+    if (m->beep)
+        dobeep(0);
+}
+
+static void on_error(ServerMessage *m) { showtext(m, txt_cols[7]); }
+
+static void on_load(ServerMessage *m)
+{
+    if (startgame(m->gamenum) == 0)
+        getmoves();
+    show_stat(0);
+}
+
+static void on_move(ServerMessage *m)
+{
+    if (!boardon || m->gamenum != ingame) {
+        putstr("%Error: isolated move received\n", txt_cols[1]);
+        return;
+    }
+    cursor_off();
+    restgame();
+    makemove(m->x, m->y, m->moveno, (uint8_t)m->color, m->btime, m->bbyo, m->wtime, m->wbyo);
+    cursor_on();
+}
+
+static void on_say(ServerMessage *m)
+{
+    if (saybeep)
+        dobeep(SAY);
+    showtext(m, txt_cols[3]);
+}
+
+static void on_tell(ServerMessage *m)
+{
+    if (tellbeep)
+        dobeep(TELL);
+    showtext(m, txt_cols[3]);
+}
+
+static void on_undo(ServerMessage *m)
+{
+    if (!boardon) {
+        putstr("%Error: isolated undo received\n", txt_cols[1]);
+        return;
+    }
+    cursor_off();
+    restgame();
+    setgame(m->gamenum);
+    undo();
+    cursor_on();
+}
+
+static void on_other(ServerMessage *m) { showtext(m, txt_cols[0]); }
+
+struct KindAction {
+    int kind;
+    void (*run)(ServerMessage *m);
+};
+
+static constexpr KindAction loopkinds[] = {
+    {KOMI, on_komi},
+    {BOARDRESTORED, on_boardrestored},
+    {REMOVESTONE, on_removestone},
+    {DISCONNECT, on_disconnect},
+    {MATCHSTART, on_matchstart},
+    {PLAIN, on_plain},
+    {PROMPT, on_prompt},
+    {BEEP, on_beep},
+    {ERROR, on_error},
+    {GAMES, show_games},
+    {INFO, on_info},
+    {KIBITZ, show_kibitz},
+    {LOAD, on_load},
+    {STATUSHELD, show_status},
+    {STATUS, show_status},
+    {MOVE, on_move},
+    {SAY, on_say},
+    {SCORE, show_score},
+    {STORED, show_stored},
+    {TELL, on_tell},
+    {WHO, show_who},
+    {UNDO, on_undo},
+    // BEEPTEXT, SHOUT and every unnamed number: on_other
+};
+
+static void dispatch(ServerMessage *m)
+{
+    for (const KindAction &k : loopkinds)
+        if (k.kind == m->kind) {
+            k.run(m);
+            return;
+        }
+    on_other(m);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What arrives while a command waits for its answer
+// ---------------------------------------------------------------------------------------------
+
+static void hm_ignore(ServerMessage *) {}
+
+static void hm_text(ServerMessage *m, int colour)
+{
+    if (m->text[0])
+        putstr(m->text, colour);
+}
+
+static void hm_error(ServerMessage *m) { hm_text(m, txt_cols[7]); }
+
+static void hm_info(ServerMessage *m)
+{
+    removed_game(m);
+    hm_text(m, txt_cols[0]);
+}
+
+static void hm_say(ServerMessage *m)
+{
+    if (saybeep)
+        dobeep(SAY);
+    putstr(m->text, txt_cols[3]);
+}
+
+static void hm_tell(ServerMessage *m)
+{
+    if (tellbeep)
+        dobeep(TELL);
+    putstr(m->text, txt_cols[3]);
+}
+
+constexpr int KIND16 = 16;   // a server kind the waits pass over
+
+static constexpr KindAction waitkinds[] = {
+    {DISCONNECT, on_disconnect},
+    {ERROR, hm_error},
+    {INFO, hm_info},
+    {KIBITZ, show_kibitz},
+    {SCORE, show_score},
+    {STORED, show_stored},
+    {SAY, hm_say},
+    {TELL, hm_tell},
+    {KOMI, hm_ignore},
+    {BOARDRESTORED, hm_ignore},
+    {REMOVESTONE, hm_ignore},
+    {MATCHSTART, hm_ignore},
+    {PLAIN, hm_ignore},
+    {PROMPT, hm_ignore},
+    {BEEP, hm_ignore},
+    {GAMES, hm_ignore},
+    {LOAD, hm_ignore},
+    {STATUSHELD, hm_ignore},
+    {MOVE, hm_ignore},
+    {KIND16, hm_ignore},
+    {WHO, hm_ignore},
+    {UNDO, hm_ignore},
+};
+
+int handlemess(ServerMessage *m)
+{
+    for (const KindAction &k : waitkinds)
+        if (k.kind == m->kind) {
+            k.run(m);
+            return m->kind == DISCONNECT ? 1 : 0;
+        }
+    hm_text(m, txt_cols[0]);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+// ---------------------------------------------------------------------------------------------
+
+static void key_pgup(void)
+{
+    if (boardon) {
+        restgame();
+        forward(1);
+    }
+}
+
+static void key_ctrlpgup(void)
+{
+    if (boardon) {
+        restgame();
+        forward(10);
+    }
+}
+
+static void key_pgdn(void)
+{
+    if (boardon) {
+        restgame();
+        backward(1);
+    }
+}
+
+static void key_ctrlpgdn(void)
+{
+    if (boardon) {
+        restgame();
+        backward(10);
+    }
+}
+
+static void key_home(void)
+{
+    if (boardon) {
+        restgame();
+        beginninggame();
+    }
+}
+
+static void key_end(void)
+{
+    if (boardon) {
+        restgame();
+        endgame();
+    }
+}
+
+static void key_up(void)
+{
+    if (boardmode)
+        doboardmode('k');
+}
+
+static void key_down(void)
+{
+    if (boardmode)
+        doboardmode('j');
+}
+
+static void key_left(void)
+{
+    if (boardmode)
+        doboardmode('h');
+}
+
+static void key_right(void)
+{
+    if (boardmode)
+        doboardmode('l');
+}
+
+// The text board, and the text display as the setting.
+static void key_textboard(void)
+{
+    if (d_mode == 2)
+        set_amode();
+    set_stat(2, 1);
+}
+
+static void key_setup(void)
+{
+    if (d_mode == 2)
+        my_closegraph();
+    int result = setup_menu(6);
+    if (d_mode == 2) {
+        init_graphic();
+        init_mouse();
+        if (boardon)
+            redrawboard(0);
+    } else {
+        set_amode();
+    }
+    if (result > 0)
+        init_dump();
+    else if (result < 0)
+        putstr("Dump file closed\n", txt_cols[1]);
+}
+
+static void key_background(void)
+{
+    if (!monochrome)
+        tog_gry_back(0);
+}
+
+static void key_multitext(void)
+{
+    if (monochrome)
+        return;
+    if (tog_multi_text(0))
+        putstr("multi-colored text\n", txt_cols[1]);
+    else
+        putstr("Black text\n", txt_cols[1]);
+}
+
+static void key_faces(void)
+{
+    faces = (faces + 1) % 3;
+    if (boardon)
+        redrawboard(0);
+}
+
+struct ClientKey {
+    unsigned char scan;     // BIOS scan code of the extended key
+    void (*run)(void);
+};
+
+static constexpr ClientKey clientkeys[] = {
+    {0x49, key_pgup},         // PgUp
+    {0x84, key_ctrlpgup},     // Ctrl-PgUp
+    {0x51, key_pgdn},         // PgDn
+    {0x76, key_ctrlpgdn},     // Ctrl-PgDn
+    {0x47, key_home},         // Home
+    {0x4F, key_end},          // End
+    {0x48, key_up},           // Up
+    {0x50, key_down},         // Down
+    {0x4B, key_left},         // Left
+    {0x4D, key_right},        // Right
+    {0x3B, help},             // F1
+    {0x3C, leave_client},     // F2
+    {0x14, leave_client},     // Alt-T
+    {0x3D, key_textboard},    // F3
+    {0x1E, key_textboard},    // Alt-A
+    {0x1F, key_setup},        // Alt-S
+    {0x41, key_background},   // F7
+    {0x42, key_multitext},    // F8
+    {0x5E, key_faces},        // Ctrl-F1
+    {0x68, key_faces},        // Alt-F1
+};
+
+constexpr int CTRL_L = 12;
+constexpr int ESC = 27;
+
+static void readkey(void)
+{
+    int c = getch();
+    if (c != 0) {
+        if (c == '\r')
+            c = '\n';
+        if (c == CTRL_L && boardon)
+            redrawboard(0);
+        else if (c == ESC && boardon)
+            switchmode();
+        else if (boardmode)
+            doboardmode((char)c);
+        else
+            doservermode((char)c);
+        return;
+    }
+    int scan = getch();
+    for (const ClientKey &k : clientkeys)
+        if (k.scan == scan) {
+            k.run();
+            return;
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entering and leaving client mode, and the loop
+// ---------------------------------------------------------------------------------------------
+
+void leave_client(void)
+{
+    if (playing()) {
+        putstr("You can not enter Terminal mode while playing\n", txt_cols[1]);
+        return;
+    }
+    mouse_off();
+    if (observing)
+        unobserve(0);
+    if (boardon)
+        clear_board_state();
+    if (d_mode == 2)
+        my_closegraph();
+    d_mode = 0;
+    sendstr("toggle client false");
+    sendstr(line_end);
+    delay(300);
+    sendstr("toggle verbose true");
+    sendstr(line_end);
+    window(1, 1, 80, 25);
+    textattr(term_attr[0]);
+    clrscr();
+    window(1, 1, 80, 24);
+}
+
+void client_mode(void)
+{
+    set_amode();
+    // No line is being typed yet: whatever was left of one when client mode was last left
+    // (F2 in the middle of a line) is gone.
+    local[0] = '\0';
+    loc = local;
+    notfirst = 0;
+    initparser();
+    delay(300);
+    sendstr("toggle client true");
+    sendstr(line_end);
+    show_stat(0);
+
+    while (d_mode == 1 || d_mode == 2) {
+        int r = getmessage(mesg, 1);
+        if (r < 0 && r != KEYWAITING) {
+            drop_to_terminal("Connection closed\n");
+            return;
+        }
+        if (r > 0)
+            dispatch(mesg);
+        if (r == KEYWAITING)
+            readkey();
+        mousemove();
+    }
+}

@@ -1,16 +1,327 @@
-// Following games.
+// Following games: setting up the board for a game the user plays, observes, peeks at, loads
+// or teaches, fetching its move list, and stopping observations.
+//
+// Each command sends its server command and then waits for the answer it needs, reading the
+// server's messages itself; everything else that arrives meanwhile goes to handlemess, which
+// shows it. A wait has no time limit; a lost line ends the program.
 #include "games/stgmsort.h"
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include "board/board.h"
+#include "control/zavik.h"
+#include "display/statline.h"
+#include "display/video.h"
+#include "serial/serial.h"
 
 GameRecord curgame;
 
-int startgame(int) { return -1; }           // UNBUILT
-void getmoves(void) {}                      // UNBUILT
-int observegame(int) { return 1; }          // UNBUILT
-int peekgame(int) { return 1; }             // UNBUILT
-void loadgame(const char *) {}              // UNBUILT
-void teachgame(int) {}                      // UNBUILT
-void unobserve(int) {}                      // UNBUILT
-void setgame(int) {}                        // UNBUILT
-void handleterm(void) { exit(0); }          // UNBUILT
-void help(void) {}                          // UNBUILT
+namespace {
+
+constexpr int CMDSIZE = LOCALSIZE + 16;           // a command word, a typed name, the line end
+constexpr int TITLESIZE = NAMESIZE + RANKSIZE + 4; // "name (rank)"
+constexpr int HELPLINES = 65;                      // the pager's line count for the help text
+
+// --- Waiting for the server ------------------------------------------------------------------
+
+// The next message from the server. The line reader failing ends the program.
+void nextmessage(void)
+{
+    for (;;) {
+        int r = getmessage(mesg, 0);
+        if (r < 0)
+            handleterm();
+        if (r > 0)
+            return;
+    }
+}
+
+// Shows everything up to the next prompt; 1 when the connection was closed meanwhile.
+int waitprompt(void)
+{
+    for (;;) {
+        nextmessage();
+        if (handlemess(mesg))
+            return 1;
+        if (mesg->kind == PROMPT)
+            return 0;
+    }
+}
+
+void logmessage(const char *what)
+{
+    if (DEBUG && blah) {
+        fprintf(blah, "%s: %d '%s'\n", what, mesg->kind, mesg->text);
+        fflush(blah);
+    }
+}
+
+// --- Commands --------------------------------------------------------------------------------
+
+void sendcommand(const char *word, int n)
+{
+    char cmd[CMDSIZE];
+    snprintf(cmd, sizeof cmd, "%s %d%s", word, n, line_end);
+    sendstr(cmd);
+}
+
+void notice(const char *text) { putstr(text, txt_cols[1]); }
+
+void copyfield(char *dst, size_t size, const char *src)
+{
+    size_t n = strnlen(src, size - 1);
+    memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+void showtitles(void)
+{
+    char black[TITLESIZE], white[TITLESIZE];
+    snprintf(black, sizeof black, "%.*s (%.*s)", NAMESIZE - 1, curgame.bname, RANKSIZE - 1,
+             curgame.brank);
+    snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, curgame.wname, RANKSIZE - 1,
+             curgame.wrank);
+    boardtitle(black, white);
+}
+
+// The user plays the displayed game.
+bool playing(void) { return observing == 0 && ingame != -1; }
+
+// The end of a load or teach: the game the server put on, or nothing. An error ends the
+// command: its text has been shown, and the game number in the record is an older message's.
+enum StartKind { LOADING, TEACHING };
+
+void startloaded(StartKind how)
+{
+    const char *what = how == LOADING ? "Load Game" : "Teach Game";
+    for (;;) {
+        nextmessage();
+        logmessage(what);
+        if (handlemess(mesg))
+            return;
+        if (mesg->kind == MOVE || mesg->kind == ERROR || mesg->kind == PROMPT)
+            break;
+    }
+    if (mesg->kind == ERROR)
+        return;
+    if (mesg->kind == PROMPT && mesg->prompt != 6) {
+        notice(how == LOADING ? "%Loaded game appears to be empty.\n"
+                              : "Unable to start teaching game.\n");
+        return;
+    }
+    // A MOVE names its game; prompt 6 (playing) follows the "Creating match" that did.
+    if (startgame(mesg->gamenum) != 0)
+        return;
+    addchar(how == LOADING ? 0 : 5, 0);
+    getmoves();
+}
+
+}  // namespace
+
+// --- Starting a game -------------------------------------------------------------------------
+
+int startgame(int g)
+{
+    // 1. Output still pending from earlier commands comes first.
+    sendstr(line_end);
+    if (waitprompt())
+        return -1;
+    // 2.
+    if (g == -1)
+        return -1;
+    // 3. The game's line of the games list. Its moves come later, through getmoves.
+    sendcommand("games", g);
+    for (;;) {
+        nextmessage();
+        if (DEBUG && blah) {
+            fprintf(blah, "startgame Game loop: M: %d T: '%s'\n", mesg->kind, mesg->text);
+            fflush(blah);
+        }
+        if (mesg->kind == MOVE && mesg->gamenum == g) {
+            notice("%Premature move.  Attempting to continue...\n");
+            continue;
+        }
+        if (handlemess(mesg))
+            return -1;
+        if (mesg->kind == GAMES || mesg->kind == ERROR)
+            break;
+    }
+    // 4. Exactly game g, or nothing changes.
+    if (mesg->kind == ERROR || mesg->ngames != 1 || mesg->games[0].num != g)
+        return -1;
+    const GameEntry &e = mesg->games[0];
+    // 5. A board the screen cannot hold is refused before anything changes; so is a size that
+    // is no board at all.
+    if (e.size > MAXBOARD) {
+        notice("%Boardsize too large\n");
+        return -1;
+    }
+    if (e.size < 1)
+        return -1;
+    // 6.
+    copyfield(curgame.wname, sizeof curgame.wname, e.wname);
+    copyfield(curgame.bname, sizeof curgame.bname, e.bname);
+    copyfield(curgame.brank, sizeof curgame.brank, e.brank);
+    copyfield(curgame.wrank, sizeof curgame.wrank, e.wrank);
+    curgame.handicap = e.handicap;
+    curgame.komi = e.komi;
+    curgame.size = e.size;
+    // 7. The server ends an observation when the same game is observed a second time.
+    if (observing) {
+        notice("Removing observe\n");
+        sendcommand("observe", ingame);
+        if (waitprompt())
+            return -1;
+        observing = 0;
+    }
+    // 8.
+    ingame = g;
+    initboard(curgame.size);
+    displaygamenumber(ingame);
+    xcur = ycur = curgame.size / 2;
+    // 9.
+    showtitles();
+    showkomi(curgame.komi);
+    // 10.
+    boardon = 1;
+    addchar(5, 0);
+    return 0;
+}
+
+void getmoves(void)
+{
+    if (ingame == -1)
+        return;
+    if (!reinitboard(boardsize))
+        return;
+    // The list is replayed without last-move marks and clocks; the last move gets them.
+    sethighlight(0);
+    sendcommand("moves", ingame);
+    for (;;) {
+        nextmessage();
+        if (mesg->kind == MOVE) {
+            makemove(mesg->x, mesg->y, mesg->moveno, (uint8_t)mesg->color, mesg->btime,
+                     mesg->bbyo, mesg->wtime, mesg->wbyo);
+            continue;
+        }
+        if (mesg->kind == PROMPT)
+            break;
+        if (handlemess(mesg)) {
+            sethighlight(1);   // the next game's moves show their marks again
+            return;
+        }
+    }
+    if (DEBUG && blah) {
+        fputs("got moves\n", blah);
+        fflush(blah);
+    }
+    sethighlight(1);
+    endgame();
+}
+
+// --- Observing and peeking -------------------------------------------------------------------
+
+int observegame(int g)
+{
+    if (playing()) {
+        notice("Can't observe while playing.\n");
+        return 1;
+    }
+    restoremaxmoves();
+    if (g == -1 || startgame(g) != 0)
+        return 1;
+    sendcommand("observe", ingame);
+    observing = 1;
+    for (;;) {
+        nextmessage();
+        // The server had been sending this game already: the observe just ended it.
+        if (mesg->kind == INFO && strncmp(mesg->text, "Removing game", 13) == 0) {
+            notice("%sync error.  Re-observe game.\n");
+            unobserve(0);
+            return -1;
+        }
+        if (handlemess(mesg))
+            return 1;
+        if (mesg->kind == MOVE || mesg->kind == UNDO)
+            break;
+    }
+    // The game's moves are on their way; the whole list is fetched once they have passed.
+    if (waitprompt())
+        return 1;
+    if (d_mode == 1)
+        setwin(txt_serverwin);
+    addchar(0, 0);
+    getmoves();
+    show_stat(0);
+    return 0;
+}
+
+int peekgame(int g)
+{
+    if (playing()) {
+        notice("Can't peek while playing. Use status # instead.\n");
+        return 1;
+    }
+    if (g == -1 || startgame(g) != 0)
+        return 1;
+    addchar(0, 0);
+    getmoves();
+    // The board stays on the screen, but later moves of the game are not applied.
+    setgame(-1);
+    return 0;
+}
+
+// --- Loading and teaching --------------------------------------------------------------------
+
+void loadgame(const char *name)
+{
+    char cmd[CMDSIZE];
+    snprintf(cmd, sizeof cmd, "load %s%s", name, line_end);
+    sendstr(cmd);
+    startloaded(LOADING);
+}
+
+void teachgame(int size)
+{
+    if (size < 3 || size > MAXBOARD) {
+        notice("Teaching game size too large (or small). Allowed sizes are 3-19\n");
+        return;
+    }
+    // The observation ends on the server now; the program's own state is startgame's.
+    if (observing)
+        unobserve(0);
+    sendcommand("teach", size);
+    startloaded(TEACHING);
+}
+
+// --- Small commands --------------------------------------------------------------------------
+
+void unobserve(int g)
+{
+    if (g > 0) {
+        sendcommand("unobserve", g);
+    } else {
+        char cmd[CMDSIZE];
+        snprintf(cmd, sizeof cmd, "unobserve%s", line_end);
+        sendstr(cmd);
+    }
+}
+
+void setgame(int g)
+{
+    if (g == ingame)
+        return;
+    ingame = g;
+    displaygamenumber(g);
+}
+
+void handleterm(void) { myexit(0); }
+
+void help(void)
+{
+    if (d_mode == 0)
+        empty_com_buffer(helpmsg);
+    else if (boardon)
+        bigmess(HELPLINES, helpmsg);
+    else
+        putstr(helpmsg, txt_cols[0]);
+}

@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include "platform/dos.h"
 #include "platform/io.h"
+#include "platform/vpc.h"
 
 namespace {
 
@@ -19,8 +20,20 @@ constexpr unsigned long FARHEAP = 450000;
 char progpath[PATHMAX];
 char errtext[ERRTEXTMAX];
 unsigned long far_in_use = 0;
+int far_refusals = 0;                    // allocations still to refuse (vpc_far_refuse)
+
+// A test has asked for this allocation to fail, as it does when far memory runs out.
+bool refuse(void)
+{
+    if (far_refusals <= 0)
+        return false;
+    far_refusals--;
+    return true;
+}
 
 }  // namespace
+
+void vpc_far_refuse(int n) { far_refusals = n; }
 
 const char *progfile(const char *name)
 {
@@ -34,6 +47,8 @@ const char *progfile(const char *name)
 
 void *farmalloc(unsigned long nbytes)
 {
+    if (refuse())
+        return nullptr;
     void *p = malloc(nbytes ? nbytes : 1);
     if (p)
         far_in_use += malloc_usable_size(p);
@@ -42,6 +57,8 @@ void *farmalloc(unsigned long nbytes)
 
 void *farcalloc(unsigned long nunits, unsigned long unitsz)
 {
+    if (refuse())
+        return nullptr;
     void *p = nunits && unitsz ? calloc(nunits, unitsz) : calloc(1, 1);
     if (p)
         far_in_use += malloc_usable_size(p);

@@ -78,6 +78,9 @@ size_t vpc_line_pending(int com);                         // fed bytes not yet t
 void vpc_virtual_clock(bool on);   // delay() advances a counter at once instead of sleeping
 unsigned long vpc_millis();        // milliseconds since vpc_reset, on the clock in use
 
+// --- Far memory ----------------------------------------------------------------------------
+void vpc_far_refuse(int n);   // the next n far allocations fail, as when memory has run out
+
 // --- Standard streams --------------------------------------------------------------------
 // While on, what the program writes to stdout lands on the virtual screen as DOS console
 // output (the bell character sounds), and stdin reads an echoed line from the keyboard.

@@ -228,6 +228,29 @@ TEST_F(IgsstubTest, RulesAnswerTheirCommandsEveryTime)
     EXPECT_EQ(finish(), 0);
 }
 
+// A client that types ahead of the script: the line that arrived before its rule is answered
+// when the rule is defined, once; a line some rule already answered is not answered again.
+TEST_F(IgsstubTest, ANewRuleAnswersLinesThatArrivedBeforeIt)
+{
+    std::string t = file("t.txt",
+                         "on games*\n"
+                         "  send games answered\n"
+                         "end\n"
+                         "pause 100\n"
+                         "on who\n"
+                         "  send who answered\n"
+                         "end\n"
+                         "on games*\n"
+                         "  send games again\n"
+                         "end\n"
+                         "expect done\n"
+                         "send bye\n");
+    start({t});
+    write_fd(to, "who\ngames 3\ndone\n");   // all of it before the pause ends
+    EXPECT_EQ(read_fd(from), "games answered\r\nwho answered\r\nbye\r\n");
+    EXPECT_EQ(finish(), 0);
+}
+
 // ---- waiting for the client -----------------------------------------------------------------
 
 TEST_F(IgsstubTest, ExpectPassesOverOtherLinesAndCountsEarlyOnes)

@@ -1,0 +1,294 @@
+// The client loop: entering client mode, each kind of server message and what the screen or
+// the program's state shows for it, the prompt checks, and status boards.
+#include "tests/clientfixture.h"
+
+namespace {
+
+class Dispatch : public ClientTest {
+protected:
+    void SetUp() override
+    {
+        ClientTest::SetUp();
+        tog_multi_text(1);   // a colour of its own for each kind of text
+    }
+};
+
+const std::string MOVEHEAD = "15 Game 12 I: Ruy (0 600 -1) vs Kaori (0 600 -1)";
+
+}  // namespace
+
+TEST_F(Dispatch, EnteringClientModeSwitchesTheServerToClientProtocol)
+{
+    snprintf(local, sizeof local, "half a line");   // left when client mode was last left
+    notfirst = 1;
+    step([this] {
+        EXPECT_EQ(sent(), "toggle client true\n");
+        EXPECT_TRUE(has(vpc_row_text(1), "No game")) << vpc_row_text(1);
+    });
+    type("who\r");
+    run();
+    EXPECT_EQ(sent(), "who\n");
+}
+
+// Without a board, ordinary text goes to the server window in the colour of its kind.
+TEST_F(Dispatch, EachKindShowsItsTextInItsColour)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> in;
+        std::vector<std::string> shown;
+        int colour;   // index into txt_cols
+    };
+    const Case cases[] = {
+        {"info", {"9 The game is adjourned."}, {"The game is adjourned."}, 0},
+        {"error", {"5 That is not a command."}, {"That is not a command."}, 7},
+        {"say", {"19 *bob*: hello"}, {"*bob*: hello"}, 3},
+        {"tell", {"24 *bob*: a tell"}, {"*bob*: a tell"}, 3},
+        {"kibitz", {"11 Kibitz bob [ 2k*]: Game 12", "11    nice move"},
+         {"bob [ 2k*]: nice move"}, 4},
+        {"score", {"20 alice (W:O): 75.5 to bob (B:#): 60.0", "1 5"},
+         {"  bob (B): 60", "  alice (W): 75.5"}, 0},
+        {"stored", {"23 alice-bob"}, {"alice-bob"}, 0},
+        {"no stored games", {"23 "}, {"No stored games"}, 1},
+        {"shout", {"21 !bob!: anyone for a game?"}, {"!bob!: anyone for a game?"}, 0},
+        {"beep with text", {"2 Game 5: bob is waiting"}, {"Game 5: bob is waiting"}, 0},
+        {"unnamed kind", {"8 Help for something"}, {"Help for something"}, 0},
+        {"isolated move", {MOVEHEAD, "15   0(B): D4"}, {"%Error: isolated move received"}, 1},
+        {"isolated undo", {"28 Undo in game 12"}, {"%Error: isolated undo received"}, 1},
+        {"komi", {"9 Set the komi to 0.5."}, {"Set the komi to 0.5."}, 0},
+        {"status board over 19",
+         {"22 Jun 2k* 2 312 25 F 5.5 0", "22 Mika 2k* 0 455 17 T 5.5 0",
+          "22 20: 000000000000000000000"},
+         {"%Boardsize too big."}, 1},
+    };
+    std::string bytes;
+    for (const Case &c : cases)
+        for (const std::string &l : c.in)
+            bytes += l + "\r\n";
+    feedraw(bytes);
+    run();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string &s : c.shown)
+            EXPECT_EQ(colour_of(s), txt_cols[c.colour]) << s << "\n" << screen();
+    }
+    EXPECT_EQ(boardon, 0);
+}
+
+TEST_F(Dispatch, LinesWithoutNumberAndPromptsShowNothing)
+{
+    feed({"This line has no number", "1 5"});
+    run();
+    for (int row = 2; row <= 23; row++)
+        EXPECT_EQ(screen_text(2, row, 79), std::string(79, ' ')) << row;
+}
+
+TEST_F(Dispatch, KomiIsKeptForTheGame)
+{
+    feed({"9 Set the komi to 0.5.", "9 Komi is now set to 6.5"});
+    run();
+    EXPECT_FLOAT_EQ(curgame.komi, 6.5f);
+    EXPECT_TRUE(has(screen(), "Set the komi to 0.5."));
+}
+
+TEST_F(Dispatch, BeepsForSaysTellsAndTheServersBeep)
+{
+    saybeep = 1;
+    tellbeep = 1;
+    feed({"19 *bob*: hello", "24 *bob*: a tell", "2 \x07", "2 no bell here"});
+    testing::internal::CaptureStdout();
+    run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const auto &tones = vpc_tones();
+    ASSERT_EQ(tones.size(), 2u);
+    EXPECT_EQ(tones[0].hz, 660u);
+    EXPECT_EQ(tones[1].hz, 440u);
+    EXPECT_EQ(out, "\x07");   // the server's beep is the bell, once
+}
+
+TEST_F(Dispatch, NoBeepsUnlessAskedFor)
+{
+    feed({"19 *bob*: hello", "24 *bob*: a tell"});
+    run();
+    EXPECT_TRUE(vpc_tones().empty());
+}
+
+TEST_F(Dispatch, RemovingGameEndsTheObservation)
+{
+    observing = 1;
+    feed({"9 Removing game 12 from observation list."});
+    run();
+    EXPECT_EQ(observing, 0);
+    EXPECT_TRUE(has(screen(), "Removing game 12 from observation list."));
+}
+
+// "Enter Dead Groups:" once each time scoring begins, again after any other prompt.
+TEST_F(Dispatch, DeadGroupsPromptOncePerScoring)
+{
+    feed({"1 7", "1 7", "1 7"});
+    feed({"1 6", "1 7", "1 7"});
+    run();
+    EXPECT_EQ(count_of(screen(), "Enter Dead Groups:"), 2) << screen();
+}
+
+TEST_F(Dispatch, PlayingPromptWithoutAGameWarnsEachTime)
+{
+    feed({"1 6", "1 9", "1 5"});
+    run();
+    const std::string s = screen();
+    EXPECT_EQ(count_of(s, "Warning, IGS thinks you are playing a game!"), 2) << s;
+    EXPECT_EQ(count_of(s, "You should adjourn and restart the game"), 2);
+    EXPECT_EQ(count_of(s, "to make sure zavik records the game corectly"), 2);
+    EXPECT_EQ(colour_of("Warning, IGS"), txt_cols[1]);
+}
+
+// --- With a board ------------------------------------------------------------------------------
+
+TEST_F(Dispatch, MovesOfTheDisplayedGameAreRecordedOthersAreIsolated)
+{
+    putgame(12, 1);
+    feed({MOVEHEAD, "15   0(B): D4", "15 Game 13 I: a (0 600 -1) vs b (0 600 -1)",
+          "15   1(W): E5"});
+    run();
+    EXPECT_EQ(maxmove, 1);
+    EXPECT_EQ(board[3][5], 1);   // D4 on 9x9: column 3, row 9 - 4
+    EXPECT_EQ(board[4][4], 0);
+    EXPECT_EQ(count_of(screen(), "%Error: isolated move"), 1) << screen();
+}
+
+TEST_F(Dispatch, UndoTakesBackTheLastMove)
+{
+    putgame(12, 1, {{3, 5, 1}, {4, 4, 2}});
+    feed({"28 Undo in game 12"});
+    run();
+    EXPECT_EQ(maxmove, 1);
+    EXPECT_EQ(board[4][4], 0);
+    EXPECT_EQ(board[3][5], 1);
+}
+
+TEST_F(Dispatch, RemovedStonesAndTheRestoredBoardDuringScoring)
+{
+    putgame(5, 0, {{3, 5, 1}, {4, 4, 2}});
+    feed({"9 Removing @ E5"});
+    step([] { EXPECT_EQ(board[4][4], 0); });
+    feed({"9 Board is restored to what it was when you started scoring."});
+    run();
+    EXPECT_EQ(board[4][4], 2);
+    EXPECT_TRUE(has(screen(), "Removing @ E5"));
+    EXPECT_TRUE(has(screen(), "Scoring undone."));
+}
+
+TEST_F(Dispatch, RestoredBoardWithoutMovesIsAnError)
+{
+    feed({"9 Board is restored to what it was when you started scoring."});
+    run();
+    EXPECT_TRUE(has(screen(), "%score undo error"));
+}
+
+// --- Status boards -------------------------------------------------------------------------------
+
+namespace {
+
+std::string statusblock(const char *file)
+{
+    std::string path = std::string(ZAVIK_FIXTURES) + "/transcripts/blocks/" + file;
+    FILE *f = fopen(path.c_str(), "rb");
+    std::string s;
+    if (!f)
+        return s;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
+    fclose(f);
+    std::string out;
+    for (char c : s) {
+        if (c == '\n')
+            out += "\r\n";
+        else if (c != '\r')
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Dispatch, StatusBoardWithoutABoardPutsOneUp)
+{
+    feedraw(statusblock("status-21.txt"));
+    run();
+    EXPECT_EQ(boardon, 1);
+    EXPECT_EQ(boardsize, 9);
+    EXPECT_EQ(xcur, 4);
+    EXPECT_EQ(ycur, 4);
+    EXPECT_EQ(needrestore, 0);   // there is no game to put back
+    EXPECT_TRUE(has(screen(), "Mika (2k*)")) << screen();
+}
+
+TEST_F(Dispatch, StatusBoardOfTheSameSizeReusesTheBoardAnotherSizeStartsAfresh)
+{
+    putgame(12, 1, {{3, 5, 1}, {4, 4, 2}});
+    xcur = 1;
+    ycur = 2;
+    feedraw(statusblock("status-21.txt"));   // 9x9, as the game on display
+    step([] {
+        EXPECT_EQ(needrestore, 1);
+        EXPECT_EQ(xcur, 1);
+        EXPECT_EQ(ycur, 2);
+        EXPECT_EQ(boardsize, 9);
+    });
+    feedraw(statusblock("status-33.txt") + lines({"1 5"}));   // 13x13, held until the prompt
+    run();
+    EXPECT_EQ(boardsize, 13);
+    EXPECT_EQ(xcur, 6);
+    EXPECT_EQ(ycur, 6);
+    EXPECT_EQ(needrestore, 1);
+}
+
+TEST_F(Dispatch, StatusBoardOver19LeavesTheBoardAlone)
+{
+    putgame(12, 1, {{3, 5, 1}});
+    feed({"22 Jun 2k* 2 312 25 F 5.5 0", "22 Mika 2k* 0 455 17 T 5.5 0",
+          "22 20: 000000000000000000000"});
+    run();
+    EXPECT_EQ(boardsize, 9);
+    EXPECT_EQ(needrestore, 0);
+    EXPECT_EQ(maxmove, 1);
+    EXPECT_TRUE(has(screen(), "%Boardsize too big."));
+}
+
+// --- Prompts against the game followed (the game-following functions do the work) -------------
+
+TEST_F(Dispatch, IdlePromptEndsFollowingTheGameAndLeavesTheBoard)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs setgame of the games functions";
+    putgame(12, 1);
+    feed({"1 5"});
+    run();
+    EXPECT_EQ(ingame, -1);
+    EXPECT_EQ(observing, 0);
+    EXPECT_EQ(boardon, 1);
+    EXPECT_TRUE(has(vpc_row_text(1), "No game")) << vpc_row_text(1);
+}
+
+TEST_F(Dispatch, ObservingPromptWithoutAnObservedGameStopsIt)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs unobserve of the games functions";
+    feed({"1 8"});
+    step([this] { EXPECT_EQ(sent(), "toggle client true\nunobserve\n"); });
+    observing = 0;
+    run();
+}
+
+TEST_F(Dispatch, RemovingGameStopsFollowingIt)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs setgame of the games functions";
+    putgame(12, 1);
+    feed({"9 Removing game 12 from observation list."});
+    run();
+    EXPECT_EQ(ingame, -1);
+    EXPECT_EQ(boardon, 1);
+}

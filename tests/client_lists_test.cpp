@@ -1,0 +1,194 @@
+// The who and games lists as the client loop assembles them: two entries to a row, the order
+// of a sort, the bounded buffers, the pager while a board is shown, and the debug log lines of
+// the first allocation.
+#include <cstdlib>
+#include "tests/clientfixture.h"
+
+namespace {
+
+const std::string WHOHEADER =
+    "27  Info       Name      Idle   Rank  |  Info       Name      Idle   Rank ";
+const std::string WHOTRAILER = "27                 ******** 5 Players 0 Total Games ********";
+
+// A who list of five players, in the server's order dave, alice, erin, bob, carol.
+std::string who5()
+{
+    return lines({WHOHEADER,
+                  "27      --   - dave       1m     3d*  |      --   - alice      2m     2k* ",
+                  "27      --   - erin       3m     1k   |      --   - bob        4m     5k  ",
+                  "27      --   - carol      5m     4d* ", WHOTRAILER});
+}
+
+std::string readfile(const std::string &path)
+{
+    std::string s;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
+// A fixture block as the server sends it, with CR LF line ends.
+std::string block(const char *name)
+{
+    std::string s = readfile(std::string(ZAVIK_FIXTURES) + "/transcripts/blocks/" + name);
+    std::string out;
+    for (char c : s) {
+        if (c == '\n')
+            out += "\r\n";
+        else if (c != '\r')
+            out += c;
+    }
+    return out;
+}
+
+// The entry whose login name is name, as the record holds it.
+std::string entry(const char *name)
+{
+    for (int i = 0; i < mesg->nwho; i++)
+        if (std::string(mesg->whoptr[i]).find(name) == 12)
+            return mesg->whoptr[i];
+    return "?";
+}
+
+int descending(const void *a, const void *b)
+{
+    return *(const int16_t *)b - *(const int16_t *)a;
+}
+
+}  // namespace
+
+class ClientLists : public ClientTest {};
+
+// Unsorted, the server's order runs left to right: entries 0 | 1, 2 | 3, and 4 alone.
+TEST_F(ClientLists, WhoListOfFiveInThreeRows)
+{
+    feedraw(who5() + lines({"1 5"}));
+    run();
+    ASSERT_NE(wout, nullptr);
+    const std::string want = WHOHEADER.substr(3) + "\n" + entry("dave") + " | " +
+                             entry("alice") + "\n" + entry("erin") + " | " + entry("bob") +
+                             "\n" + entry("carol") + "\n" + WHOTRAILER.substr(3) + "\n";
+    EXPECT_EQ(std::string(wout), want);
+    const std::string s = screen();
+    EXPECT_TRUE(has(s, entry("dave") + " | " + entry("alice"))) << s;
+    EXPECT_TRUE(has(s, "******** 5 Players"));
+}
+
+// Sorted by name, the list runs down the left column and on down the right one.
+TEST_F(ClientLists, SortedWhoListRunsDownTheColumns)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs the list sorting of the games functions";
+    ASSERT_EQ(choosesort("name"), 0);
+    feedraw(who5());
+    run();
+    ASSERT_NE(wout, nullptr);
+    const std::string want = WHOHEADER.substr(3) + "\n" + entry("alice") + " | " +
+                             entry("dave") + "\n" + entry("bob") + " | " + entry("erin") +
+                             "\n" + entry("carol") + "\n" + WHOTRAILER.substr(3) + "\n";
+    EXPECT_EQ(std::string(wout), want);
+}
+
+TEST_F(ClientLists, GamesListInTheServersOrderOrSorted)
+{
+    feedraw(block("games-40.txt") + lines({"1 5"}));
+    step([] {
+        ASSERT_NE(gout, nullptr);
+        std::string want = std::string(mesg->text);
+        for (int i = 0; i < 40; i++)
+            want += mesg->gamelines[i];
+        EXPECT_EQ(std::string(gout), want);
+        EXPECT_EQ(want.size(), (size_t)GOUTSIZE - 1);   // the buffer, to its last byte
+        gamessort = descending;
+    });
+    feedraw(block("games-40.txt") + lines({"1 5"}));
+    run();
+    std::string want = std::string(mesg->text);
+    for (int i = 39; i >= 0; i--)
+        want += mesg->gamelines[i];
+    EXPECT_EQ(std::string(gout), want);
+    EXPECT_GE(mores, 2);   // 41 lines without a board pause with "-more-"
+}
+
+// Games lines of 318 characters: the list is cut after the last whole line that fits.
+TEST_F(ClientLists, GamesListTooLongForItsBufferIsCutAtALine)
+{
+    std::string bytes = lines({"7 [##]  white name [ rk ]      black name [ rk ] (Move size H "
+                               "Komi BY FR) (###)"});
+    for (int g = 1; g <= 40; g++) {
+        char line[64];
+        snprintf(line, sizeof line, "7 [%2d]  alice [ 3d*] vs.  bob [ 2k*] (12 19 0 5.5 10 I) ",
+                 g);
+        bytes += std::string(line) + std::string(400, 'x') + "\r\n";
+    }
+    feedraw(bytes + lines({"1 5"}));
+    run();
+    ASSERT_EQ(mesg->ngames, 40);
+    const std::string got(gout);
+    EXPECT_LT(got.size(), (size_t)GOUTSIZE);
+    std::string want = mesg->text;
+    int shown = 0;
+    while (want.size() + strlen(mesg->gamelines[shown]) < (size_t)GOUTSIZE)
+        want += mesg->gamelines[shown++];
+    EXPECT_EQ(shown, 9);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(got.back(), '\n');
+}
+
+TEST_F(ClientLists, ListsGoToThePagerWhileABoardIsShown)
+{
+    putgame(12, 1);
+    pages(2);
+    feedraw(block("games-40.txt") + lines({"1 5"}));
+    run();
+    ASSERT_EQ(pagescreens.size(), 2u);
+    EXPECT_TRUE(has(pagescreens[0], "white name")) << pagescreens[0];
+    EXPECT_TRUE(has(pagescreens[1], mesg->games[39].wname)) << pagescreens[1];
+    EXPECT_EQ(boardon, 1);
+}
+
+// The buffers are allocated once, the first time each list arrives; the log tells so.
+TEST_F(ClientLists, FirstAllocationIsLoggedOnce)
+{
+    blah = tmpfile();
+    ASSERT_NE(blah, nullptr);
+    DEBUG = 1;
+    feedraw(who5() + who5() + block("games-40.txt") + lines({"1 5"}) + block("games-40.txt") +
+            lines({"1 5"}));
+    run();
+    fflush(blah);
+    rewind(blah);
+    std::string log;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, blah)) > 0)
+        log.append(buf, n);
+    EXPECT_EQ(count_of(log, "farcoreleft after who allocation: "), 1);
+    EXPECT_EQ(count_of(log, "farcoreleft after games allocation: "), 1);
+    EXPECT_TRUE(has(log, " wout = "));
+    EXPECT_TRUE(has(log, " gout = "));
+}
+
+// Without memory for a list buffer the list is not shown; the next list tries again.
+TEST_F(ClientLists, NoMemoryForTheListsIsShownAndTriedAgain)
+{
+    step([] { vpc_far_refuse(2); });
+    feedraw(who5() + block("games-40.txt") + lines({"1 5"}));
+    step([] {
+        EXPECT_EQ(wout, nullptr);
+        EXPECT_EQ(gout, nullptr);
+        EXPECT_EQ(colour_of("OUT OF MEMORY FOR WHO"), txt_cols[7]) << screen();
+        EXPECT_EQ(colour_of("OUT OF MEMORY FOR GAMES"), txt_cols[7]);
+        EXPECT_FALSE(has(screen(), "5 Players"));
+    });
+    feedraw(who5());
+    run();
+    ASSERT_NE(wout, nullptr);
+    EXPECT_TRUE(has(screen(), "******** 5 Players")) << screen();
+}

@@ -1,0 +1,204 @@
+# Shared helpers of the end-to-end scripts. Each script starts with
+#   . "$2/tests/e2e/lib.sh" "$1" "$2"
+# (CTest passes the build and the source directory). It gets:
+#   B, S        the build and source directories
+#   T           a private temporary directory, removed at the end
+#   TR          the committed server transcripts
+# and every process started through these helpers is ended when the script ends, however it
+# ends. Waits poll with a time limit (milliseconds); nothing sleeps for a fixed long time.
+set -u
+B=$(cd "$1" && pwd)
+S=$(cd "$2" && pwd)
+TR=$S/tests/fixtures/transcripts
+T=$(mktemp -d "${TMPDIR:-/tmp}/zavik-e2e.XXXXXX")
+export LC_ALL=C.UTF-8
+unset ZAVIK_DISPLAY ZAVIK_KEYS ZAVIK_DEBUG ZAVIK_TERM_DEBUG ZAVIK_COM1 ZAVIK_COM3 ZAVIK_COM4
+export ZAVIK_HOME=$T/home
+mkdir -p "$ZAVIK_HOME"
+cd "$T" || exit 1
+
+E2E_PIDS=()
+E2E_TMUX=""        # the private tmux socket, once a pane is started
+E2E_SHOW=()        # files shown when a check fails
+
+e2e_cleanup()
+{
+    local p
+    for p in "${E2E_PIDS[@]}"; do
+        kill -CONT "$p" 2>/dev/null
+        kill -TERM "$p" 2>/dev/null
+    done
+    for p in "${E2E_PIDS[@]}"; do
+        for _ in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.02; done
+        kill -KILL "$p" 2>/dev/null
+    done
+    [ -n "$E2E_TMUX" ] && tmux -L "$E2E_TMUX" kill-server 2>/dev/null
+    cd /
+    rm -rf "$T"
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# fail TEXT: the check failed; shows the files in E2E_SHOW and ends the script.
+fail()
+{
+    echo "FAIL: $*"
+    local f
+    for f in "${E2E_SHOW[@]}"; do
+        [ -s "$f" ] || continue
+        echo "--- ${f#"$T"/}:"
+        head -c 6000 "$f"
+        echo
+    done
+    exit 1
+}
+
+# show FILE...: files worth seeing when a later check fails.
+show() { E2E_SHOW+=("$@"); }
+
+# note PID: a process this script started, ended with the script.
+note() { E2E_PIDS+=("$1"); }
+
+# wait_file FILE [MS]: waits until FILE exists; false after MS (default 10000).
+wait_file()
+{
+    local file=$1 ms=${2:-10000} i
+    for ((i = 0; i < ms / 20; i++)); do
+        [ -e "$file" ] && return 0
+        sleep 0.02
+    done
+    [ -e "$file" ]
+}
+
+# wait_end PID [MS]: waits for a child of this shell to end and sets STATUS to its exit
+# status; after MS (default 30000) the child is killed and STATUS is "timeout".
+wait_end()
+{
+    local pid=$1 ms=${2:-30000} i
+    for ((i = 0; i < ms / 20; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.02
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        STATUS=timeout
+        return 1
+    fi
+    wait "$pid"
+    STATUS=$?
+    return 0
+}
+
+# start_stub NAME [IGSSTUB-OPTIONS] TRANSCRIPT...: the IGS stand-in on a free loopback port.
+# Sets STUB_PORT and STUB_PID; it records what the client sent in $T/NAME.rec (telnet commands
+# taken out) and $T/NAME.raw (as received).
+start_stub()
+{
+    local name=$1
+    shift
+    "$B/igsstub" -l 0 -p "$T/$name.port" -r "$T/$name.rec" -R "$T/$name.raw" "$@" \
+        >"$T/$name.out" 2>"$T/$name.err" &
+    STUB_PID=$!
+    note "$STUB_PID"
+    show "$T/$name.err"
+    wait_file "$T/$name.port" || fail "the stand-in $name did not start"
+    STUB_PORT=$(cat "$T/$name.port")
+}
+
+# keys NAME: the key script read from standard input, into $T/NAME.keys.
+keys() { cat >"$T/$1.keys"; }
+
+# zavik_start NAME [VAR=VALUE...]: the real program on the headless display with the key
+# script $T/NAME.keys, in the background (ZPID); standard output in $T/NAME.out, standard
+# error in $T/NAME.err.
+zavik_start()
+{
+    local name=$1
+    shift
+    env ZAVIK_DISPLAY=headless ZAVIK_KEYS="$T/$name.keys" "$@" "$B/zavik" \
+        </dev/null >"$T/$name.out" 2>"$T/$name.err" &
+    ZPID=$!
+    note "$ZPID"
+    show "$T/$name.err"
+}
+
+# zavik_run NAME [VAR=VALUE...]: the same, waiting for the end (STATUS).
+zavik_run()
+{
+    zavik_start "$@"
+    wait_end "$ZPID" 60000
+}
+
+# row FILE N: row N of a text dump.
+row() { sed -n "${2}p" "$1"; }
+
+# at FILE ROW COL LEN: LEN characters of a text dump from (COL, ROW), 1-based.
+at()
+{
+    local line
+    line=$(row "$1" "$2")
+    printf '%s' "${line:$(($3 - 1)):$4}"
+}
+
+# expect_at FILE ROW COL TEXT: TEXT is on the screen there.
+expect_at()
+{
+    local got
+    got=$(at "$1" "$2" "$3" "${#4}")
+    [ "$got" = "$4" ] || fail "${1#"$T"/} row $2 column $3: '$got', not '$4'"
+}
+
+# expect_row FILE ROW TEXT: the whole row, trailing blanks aside.
+expect_row()
+{
+    local got
+    got=$(row "$1" "$2" | sed 's/ *$//')
+    [ "$got" = "$3" ] || fail "${1#"$T"/} row $2: '$got', not '$3'"
+}
+
+# colours PNG COL ROW [COUNT]: the cells' colours, background and foreground digits.
+colours() { "$B/drivers/pngcells" "$@"; }
+
+# expect_colours PNG COL ROW TEXT: TEXT as colours prints it, e.g. "74 74 7?".
+expect_colours()
+{
+    local png=$1 col=$2 r=$3 want=$4 got
+    got=$(colours "$png" "$col" "$r" $(((${#want} + 1) / 3)))
+    [ "$got" = "$want" ] || fail "${png#"$T"/} colours at column $col row $r: '$got', not '$want'"
+}
+
+# hex FILE: the bytes of FILE as one string of hex digits.
+hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+
+# ---------------------------------------------------------------------------------------------
+# A real terminal: tmux on a private socket
+# ---------------------------------------------------------------------------------------------
+
+# tmux_start COLS ROWS: a private tmux server with a shell pane of that size (target "t").
+tmux_start()
+{
+    E2E_TMUX=zavik-e2e-$$
+    tmux -L "$E2E_TMUX" -f /dev/null new-session -d -s t -x "$1" -y "$2" \
+        "env PS1='$ ' bash --norc --noprofile" || fail "tmux did not start"
+    tmux -L "$E2E_TMUX" set-option -t t status off >/dev/null
+}
+
+tm() { tmux -L "$E2E_TMUX" "$@"; }
+
+# pane [-e]: the pane's text (with -e its colours as SGR sequences).
+pane() { tm capture-pane -p -t t "$@"; }
+
+# wait_pane TEXT [MS]: waits until TEXT shows in the pane.
+wait_pane()
+{
+    local text=$1 ms=${2:-10000} i
+    for ((i = 0; i < ms / 50; i++)); do
+        pane | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    pane | grep -qF -- "$text"
+}
+
+# type_pane TEXT: types TEXT into the pane literally; keys NAME... go with tm send-keys.
+type_pane() { tm send-keys -t t -l -- "$1"; }
