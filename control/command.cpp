@@ -191,13 +191,14 @@ static void c_teach(Args &a)
         teachgame(size);
 }
 
+// A word that is no number counts as no number: every observation stops.
 static void c_unobserve(Args &a)
 {
     int g;
-    if (!a.arg)
-        unobserve(0);
-    else if (number(a.arg, &g))
+    if (number(a.arg, &g))
         unobserve(g);
+    else
+        unobserve(0);
 }
 
 static void c_noabbrev_observe(Args &)

@@ -352,8 +352,8 @@ TEST_F(Command, ObserveAndPeekWhileObserving)
     step([this] { EXPECT_EQ(commands(), "unobserve 12\n"); });
     type("unob\r");
     type("unob 7\r");
-    type("unob x\r");
-    step([this] { EXPECT_EQ(commands(), "unobserve\nunobserve 7\n"); });
+    type("unob x\r");                    // a word that is no number: as without one
+    step([this] { EXPECT_EQ(commands(), "unobserve\nunobserve 7\nunobserve\n"); });
     type("ob 13\r");                      // another game is asked for: its line first
     feed({"1 8"});
     step([this] { EXPECT_TRUE(has(commands(), "games 13\n")); });
