@@ -274,14 +274,26 @@ TEST_F(Command, ShowstatWritesTheStateInEightLines)
 
 TEST_F(Command, QuitLogsOffLikeQuitxEvenWhilePlaying)
 {
-    for (const char *word : {"quit", "quitx"}) {
-        SCOPED_TRACE(word);
-        putgame(5, 0);
+    struct Case {
+        const char *word;
+        int observed;      // an observed game is stopped first
+        const char *sent;
+    };
+    const Case cases[] = {
+        {"quit", 0, "toggle client true\ntoggle client false\ntoggle verbose true\nquit\n"},
+        {"quitx", 0, "toggle client true\ntoggle client false\ntoggle verbose true\nquit\n"},
+        {"quit", 1,
+         "toggle client true\nunobserve\ntoggle client false\ntoggle verbose true\nquit\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word);
+        putgame(5, c.observed);
         sent();
         unsigned long start = vpc_millis();
-        type(std::string(word) + "\r");
+        type(std::string(c.word) + "\r");
         run();
-        EXPECT_EQ(sent(), "toggle client true\ntoggle client false\ntoggle verbose true\nquit\n");
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_EQ(observing, 0);
         EXPECT_GE(vpc_millis() - start, 2100u);   // 700 ms before each command
         EXPECT_EQ(d_mode, 0);
         EXPECT_EQ(boardon, 0);
