@@ -78,8 +78,10 @@ void doservermode(char ch)
 {
     int c = (unsigned char)ch;
     int typed = (int)(loc - local);
+    // Other control characters are ignored. Nothing is stored for them (nor for a Backspace):
+    // the line keeps its length, so the cursor mark drawn after it stays behind the text.
     if (c < ' ' && c != BACKSPACE && c != LINEFEED && c != CTRL_U)
-        return;                                  // other control characters are ignored
+        return;
 
     if (c == BACKSPACE || c == DEL) {
         if (typed == 0)

@@ -113,6 +113,9 @@ TEST_F(Command, TypedLineIsEchoedAndTheCommandLineEdited)
 {
     type("wx");
     step([] { EXPECT_EQ(cmdline(3), "wx_"); });
+    type("\x01");                         // ignored: server text puts the mark back after "wx"
+    feed({"9 news"});
+    step([] { EXPECT_EQ(cmdline(4), "wx_ "); });
     type("\b");
     step([] { EXPECT_EQ(cmdline(3), "w_ "); });
     type("\x01\x7fho");                    // a control character is ignored; DEL deletes
