@@ -310,12 +310,16 @@ static void on_boardrestored(ServerMessage *)
         putstr("Scoring undone.\n", txt_cols[1]);
 }
 
+// With no board on the screen there is no group to take off: the board arrays still hold the
+// last game shown, and drawing its points would write over the server text.
 static void on_removestone(ServerMessage *m)
 {
-    cursor_off();
-    restgame();
-    removeGroup(m->x, m->y);
-    cursor_on();
+    if (boardon) {
+        cursor_off();
+        restgame();
+        removeGroup(m->x, m->y);
+        cursor_on();
+    }
     putstr(m->text, txt_cols[0]);
 }
 
