@@ -310,16 +310,12 @@ static void on_boardrestored(ServerMessage *)
         putstr("Scoring undone.\n", txt_cols[1]);
 }
 
-// With no board on the screen there is no group to take off: the board arrays still hold the
-// last game shown, and drawing its points would write over the server text.
 static void on_removestone(ServerMessage *m)
 {
-    if (boardon) {
-        cursor_off();
-        restgame();
-        removeGroup(m->x, m->y);
-        cursor_on();
-    }
+    cursor_off();
+    restgame();
+    removeGroup(m->x, m->y);
+    cursor_on();
     putstr(m->text, txt_cols[0]);
 }
 

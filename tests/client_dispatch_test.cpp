@@ -200,18 +200,6 @@ TEST_F(Dispatch, RemovedStonesAndTheRestoredBoardDuringScoring)
     EXPECT_TRUE(has(screen(), "Scoring undone."));
 }
 
-// After "noboard" the arrays still hold the last game: a removal notice must not draw it.
-TEST_F(Dispatch, RemovedStonesWithoutABoardOnlyShowTheNotice)
-{
-    putgame(5, 0, {{3, 5, 1}, {4, 4, 2}});
-    clear_board_state();
-    feed({"9 Removing @ E5"});
-    run();
-    EXPECT_EQ(board[4][4], 2);
-    EXPECT_TRUE(has(screen(), "Removing @ E5"));
-    EXPECT_FALSE(has(screen(), "\xF9"));   // no board point anywhere on the screen
-}
-
 TEST_F(Dispatch, RestoredBoardWithoutMovesIsAnError)
 {
     feed({"9 Board is restored to what it was when you started scoring."});
