@@ -3,6 +3,7 @@
 // files it refuses with the board as it was, and hostile files.
 #include <functional>
 #include <sys/stat.h>
+#include "serial/serial.h"
 #include "tests/goref.h"
 #include "tests/sgffixture.h"
 
@@ -222,13 +223,17 @@ TEST_F(SgfTest, LoadShowsTheGameAtItsFirstRecord)
 
 TEST_F(SgfTest, LoadEndsFollowingTheServerGame)
 {
+    init_com();
+    line_end = nl;
     // Observing (the stop-observing command goes out), and playing: not refused either.
     const int states[][2] = {{1, 12}, {0, 5}, {0, -1}};
     for (const auto &st : states) {
         SCOPED_TRACE(st[0] ? "observing" : st[1] >= 0 ? "playing" : "no game");
         observing = st[0];
         ingame = st[1];
+        vpc_line_sent(2);
         EXPECT_EQ(load("(;SZ[9];B[cc])"), std::vector<std::string>{"1 moves read"});
+        EXPECT_EQ(vpc_line_sent(2), st[0] ? "unobserve\n" : "");
         EXPECT_EQ(observing, 0);
         EXPECT_EQ(ingame, -1);
     }
