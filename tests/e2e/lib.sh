@@ -214,9 +214,12 @@ echo "status=\$?"
 stty -g >"$T/$name.after"
 exec sleep 600
 PANE
+    # A session that stays keeps the server up while the program's session is replaced.
+    tm has-session -t keep 2>/dev/null ||
+        tm -f /dev/null new-session -d -s keep "sleep 100000" || fail "tmux did not start"
     tm kill-session -t t 2>/dev/null
-    tm -f /dev/null new-session -d -s t -x "$cols" -y "$rows" "bash --norc --noprofile $T/$name.pane" ||
-        fail "tmux did not start"
+    tm new-session -d -s t -x "$cols" -y "$rows" "bash --norc --noprofile $T/$name.pane" ||
+        fail "tmux did not start a pane"
     tm set-option -t t status off >/dev/null
     wait_file "$T/$name.before" || fail "$name: the pane's shell did not start"
     PANE_FLAGS0=$(pane_flags)
