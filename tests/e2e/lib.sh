@@ -12,7 +12,7 @@ S=$(cd "$2" && pwd)
 TR=$S/tests/fixtures/transcripts
 T=$(mktemp -d "${TMPDIR:-/tmp}/zavik-e2e.XXXXXX")
 export LC_ALL=C.UTF-8
-unset ZAVIK_DISPLAY ZAVIK_KEYS ZAVIK_DEBUG ZAVIK_TERM_DEBUG ZAVIK_COM1 ZAVIK_COM3 ZAVIK_COM4
+unset ZAVIK_DISPLAY ZAVIK_KEYS ZAVIK_DEBUG ZAVIK_TERM_DEBUG ZAVIK_COM1 ZAVIK_COM2 ZAVIK_COM3 ZAVIK_COM4
 export ZAVIK_HOME=$T/home
 mkdir -p "$ZAVIK_HOME"
 cd "$T" || exit 1
@@ -175,6 +175,9 @@ expect_colours()
 
 # hex FILE: the bytes of FILE as one string of hex digits.
 hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+
+# hexof FORMAT: the same for the bytes printf makes of FORMAT (escapes such as \r \0 \033).
+hexof() { printf "$1" | od -An -v -tx1 | tr -d ' \n'; }
 
 # ---------------------------------------------------------------------------------------------
 # A real terminal: tmux on a private socket

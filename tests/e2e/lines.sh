@@ -44,7 +44,7 @@ speed=$(stty -F "$T/ttyA" speed) || fail "pty line: stty failed"
 kill -TERM "$ZPID"
 wait_end "$ZPID" 10000
 [ "$STATUS" = 1 ] || fail "pty line: status $STATUS after SIGTERM"
-[ "$(hex "$T/tty.rec")" = "$(printf 'ping\r' | od -An -tx1 | tr -d ' \n')" ] ||
+[ "$(hex "$T/tty.rec")" = "$(hexof 'ping\r')" ] ||
     fail "pty line: the far end received $(hex "$T/tty.rec")"
 [ ! -s "$T/tty.err" ] || fail "pty line: messages"
 
@@ -64,6 +64,6 @@ key Alt-X
 EOF
 zavik_run exec ZAVIK_COM2="exec:$B/igsstub -r $T/exec.rec $T/exec.txt"
 [ "$STATUS" = 0 ] || fail "exec line: status $STATUS"
-[ "$(hex "$T/exec.rec")" = "$(printf 'ping\r' | od -An -tx1 | tr -d ' \n')" ] ||
+[ "$(hex "$T/exec.rec")" = "$(hexof 'ping\r')" ] ||
     fail "exec line: the child received $(hex "$T/exec.rec")"
 echo ok

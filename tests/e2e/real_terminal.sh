@@ -44,7 +44,7 @@ tm send-keys -t t M-x
 tmux_ended session 0
 wait_end "$stub" 10000
 [ "$STATUS" = 0 ] || fail "the server did not see the hang-up (status $STATUS)"
-[ "$(hex "$T/session.rec")" = "$(printf 'hello server\r\0' | od -An -tx1 | tr -d ' \n')" ] ||
+[ "$(hex "$T/session.rec")" = "$(hexof 'hello server\r\0')" ] ||
     fail "typed: $(hex "$T/session.rec")"
 
 # 2. Too small a terminal: the size needed, then the screen once it fits.

@@ -78,6 +78,6 @@ expect_colours "$p" 1 21 "17"
 # The device status answers: the cursor in the scroll region's own rows, and "terminal OK".
 wait_end "$stub" 10000
 [ "$STATUS" = 0 ] || fail "the stand-in: status $STATUS"
-want=$(printf '\033[5;3R\033[0n' | od -An -v -tx1 | tr -d ' \n')
+want=$(hexof '\033[5;3R\033[0n')
 [ "$(hex "$T/screen.rec")" = "$want" ] || fail "status answers: $(hex "$T/screen.rec")"
 echo ok

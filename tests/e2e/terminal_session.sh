@@ -100,9 +100,9 @@ expect_row second.txt 15 "The second server answers."
 # answers to the echo option, never a request of its own.
 wait_end "$first" 10000
 [ "$STATUS" = 0 ] || fail "the first server: status $STATUS"
-want=$(printf 'alice\r\0secret\r\0ab\bc\r\0\033OA\033OB\033OC\033OD\177done\r\0' | od -An -v -tx1 | tr -d ' \n')
+want=$(hexof 'alice\r\0secret\r\0ab\bc\r\0\033OA\033OB\033OC\033OD\177done\r\0')
 [ "$(hex "$T/first.rec")" = "$want" ] || fail "keys on the line: $(hex "$T/first.rec")"
-want=$(printf 'alice\r\0\377\375\001secret\r\0\377\376\001' | od -An -v -tx1 | tr -d ' \n')
+want=$(hexof 'alice\r\0\377\375\001secret\r\0\377\376\001')
 case $(hex "$T/first.raw") in
 "$want"*) ;;
 *) fail "telnet answers: $(hex "$T/first.raw")" ;;

@@ -16,6 +16,6 @@ EOF2
 zavik_run quick
 [ "$STATUS" = 0 ] || fail "status $STATUS"
 wait_end "$STUB_PID" 10000
-want=$(printf 'who\r\0' | od -An -tx1 | tr -d ' \n')
+want=$(hexof 'who\r\0')
 [ "$(hex "$T/line.rec")" = "$want" ] || fail "the server received $(hex "$T/line.rec"), not $want"
 echo ok
