@@ -63,3 +63,109 @@ TEST_F(TodayServers, ClocksOfAnObservedGameFollowEveryMoveHeader)
     EXPECT_EQ(run(s), 0);
     EXPECT_EQ(board[2][6], 1);   // C3, the last move
 }
+
+// The server ends the connection in client mode, without a word or after "Connection closed.",
+// over the modem (dialled in terminal mode), a direct tcp: line and exec:. What it sent before
+// is still shown; then terminal mode is back with the closing text and the hint. A silent hang-up
+// is found in client mode, where the modem's NO CARRIER is a line shown nowhere. The program
+// itself waits for nothing meanwhile: the virtual clock, which only its own delays move, stays
+// well under a second. The real time it takes is measured in bench/.
+struct Ending {
+    const char *line;         // modem, tcp or exec
+    const char *transcript;   // after session-client.txt
+    bool silent;              // no "Connection closed." line: the client sends "time" first
+};
+
+class LostLine : public StubSession, public testing::WithParamInterface<Ending> {};
+
+TEST_P(LostLine, ServerEndingTheConnectionInClientModeBringsTerminalModeBack)
+{
+    const Ending e = GetParam();
+    const std::string how = e.line;
+    setenv("ZAVIK_DEBUG", "1", 1);   // the dump file keeps every message shown
+    plug(line_to(how, "stub", {"session-client.txt", e.transcript}));
+    const std::string closing = e.silent ? "Connection closed" : "Connection closed.";
+    const char *last = e.silent ? "*bob*: see you" : "The server is shutting down now.";
+    unsigned long entered = 0;
+    Session s;
+    terminal(s);
+    if (how == "modem")
+        dial(s, modemport);
+    // The server's closing text follows its first prompt at once: only the silent one waits.
+    if (e.silent)
+        client(s).keys("time\r");
+    else
+        s.key(0, SC_F3);
+    s.then([&entered] {
+        entered = vpc_millis();
+        return true;
+    });
+    s.then([] { return d_mode == 0; })
+        .wait_text("Connection closed")
+        .wait_text(HINT)
+        .then([&entered, e, closing] {
+            EXPECT_LT(vpc_millis() - entered, 1000ul);
+            const std::string sc = vpc_screen_utf8();
+            EXPECT_LT(sc.find("Connection closed"), sc.find(HINT)) << sc;
+            EXPECT_TRUE(has(sc, "\n" + closing + std::string(80 - closing.size(), ' ') + "\n"))
+                << sc;
+            EXPECT_EQ(boardon, 0);
+            if (e.silent) {
+                EXPECT_FALSE(has(sc, "NO CARRIER")) << sc;
+            }
+            return true;
+        });
+    s.key(0, SC_ALT_X);
+    EXPECT_EQ(run(s), 0);
+    unsetenv("ZAVIK_DEBUG");
+    std::vector<std::string> sent = {"toggle client true"};
+    if (e.silent)
+        sent.push_back("time");
+    EXPECT_EQ(received("stub"), sent);
+    const std::string log = slurp(dir.file("dump1.qev"));
+    EXPECT_TRUE(has(log, "'" + std::string(last) + "'")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LostLine,
+    testing::Values(Ending{"modem", "hangup.txt", true}, Ending{"tcp", "hangup.txt", true},
+                    Ending{"exec", "hangup.txt", true}, Ending{"modem", "disconnect.txt", false},
+                    Ending{"tcp", "disconnect.txt", false},
+                    Ending{"exec", "disconnect.txt", false}),
+    [](const testing::TestParamInfo<Ending> &p) {
+        return std::string(p.param.line) + (p.param.silent ? "Silent" : "ConnectionClosedLine");
+    });
+
+// After a call lost in client mode the modem dials again; a call that ends in terminal mode
+// shows the modem's NO CARRIER there, client mode is not involved, and the user dials again.
+TEST_F(TodayServers, ModemDialsAgainAfterALostCallAndShowsNoCarrierInTerminalMode)
+{
+    plug(line_to("modem", "first", {"session-client.txt", "hangup.txt"}));
+    const std::string second = listen("second", {"greet-hangup.txt"});
+    const std::string third = listen("third", {"greet-hangup.txt"});
+    // A text of the call to port, on the screen below its dial command.
+    auto call_shows = [](const std::string &port, const std::string &text) {
+        return [port, text] { return shown_after(atdt(port), text); };
+    };
+    Session s;
+    terminal(s);
+    dial(s, modemport);
+    client(s).keys("time\r").then([] { return d_mode == 0; }).wait_text("Connection closed");
+    dial(s, second)
+        .then(call_shows(second, "Welcome to the stand-in."))
+        .keys("bye\r")
+        .then(call_shows(second, "NO CARRIER"))
+        .then([] {
+            EXPECT_TRUE(shown_after("Goodbye.", "NO CARRIER")) << vpc_screen_utf8();
+            EXPECT_EQ(d_mode, 0);
+            return true;
+        });
+    dial(s, third)
+        .then(call_shows(third, "Welcome to the stand-in."))
+        .keys("bye\r")
+        .then(call_shows(third, "NO CARRIER"))
+        .key(0, SC_ALT_X);
+    EXPECT_EQ(run(s), 0);
+    EXPECT_EQ(received("second"), (std::vector<std::string>{"bye"}));
+    EXPECT_EQ(received("third"), (std::vector<std::string>{"bye"}));
+}
