@@ -169,3 +169,42 @@ TEST_F(TodayServers, ModemDialsAgainAfterALostCallAndShowsNoCarrierInTerminalMod
     EXPECT_EQ(received("second"), (std::vector<std::string>{"bye"}));
     EXPECT_EQ(received("third"), (std::vector<std::string>{"bye"}));
 }
+
+// alice passes and takes the pass back: the move list loses it (showstat's "MX:" line says one
+// move less), and the game saved afterwards holds no pass.
+TEST_F(TodayServers, UndonePassLeavesTheMoveListAndTheSavedGame)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs the games functions";
+    plug(line_to("exec", "stub",
+                 {"session-client.txt", "match-9.txt", "pass-undo-9.txt", "quit.txt"}));
+    Session s;
+    terminal(s);
+    client(s)
+        .keys("match bob W 9 10 0\r")
+        .then([] { return boardon && ingame == 9 && maxmove == 1; })
+        .keys("C3\r")
+        .then([] { return maxmove == 3; })   // C3 back, and bob's G7
+        .keys("pass\r")
+        .then([] { return maxmove == 4; })
+        .keys("showstat\r")
+        .wait_text("MX: 4 MN:4")
+        .keys("undo\r")
+        .then([] { return maxmove == 3; })
+        .keys("showstat\r")
+        .wait_text("MX: 3 MN:3")
+        .keys("localsave g.sgf\r")
+        .then([this] { return std::filesystem::exists(dir.file("g.sgf")); })
+        .then([] {
+            EXPECT_EQ(board[6][2], 1);   // G7 still stands
+            EXPECT_EQ(board[2][6], 2);   // and C3
+            return true;
+        });
+    quit(s);
+    EXPECT_EQ(run(s), 0);
+    const std::string sgf = slurp(dir.file("g.sgf"));
+    EXPECT_EQ(count_of(sgf, ";\nB ["), 2) << sgf;
+    EXPECT_EQ(count_of(sgf, ";\nW ["), 1) << sgf;
+    EXPECT_EQ(count_of(sgf, "[tt]"), 0) << sgf;
+    EXPECT_TRUE(has(sgf, ";\nB [ee]\n;\nW [cg]\n;\nB [gc]\n")) << sgf;
+}
