@@ -208,3 +208,40 @@ TEST_F(TodayServers, UndonePassLeavesTheMoveListAndTheSavedGame)
     EXPECT_EQ(count_of(sgf, "[tt]"), 0) << sgf;
     EXPECT_TRUE(has(sgf, ";\nB [ee]\n;\nW [cg]\n;\nB [gc]\n")) << sgf;
 }
+
+// The komi of the game played changes on both forms the server tells it in: to the player who
+// proposed it ("Komi is now set to 0.5") and to the one who agreed ("Set the komi to 6.5.").
+// The game's record and the komi field of the board follow each.
+TEST_F(TodayServers, KomiFollowsBothFormsOfTheKomiNotice)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs the games functions";
+    plug(line_to("exec", "stub", {"session-client.txt", "match-9.txt", "komi-9.txt", "quit.txt"}));
+    struct Case {
+        const char *typed;
+        float komi;
+        const char *field;
+    };
+    const Case cases[] = {{"komi 0.5\r", 0.5f, "0.5"}, {"komi 6.5\r", 6.5f, "6.5"}};
+    Session s;
+    terminal(s);
+    client(s)
+        .keys("match bob W 9 10 0\r")
+        .then([] { return boardon && ingame == 9 && maxmove == 1; })
+        .then([] {
+            EXPECT_FLOAT_EQ(curgame.komi, 5.5f);   // from the games list
+            EXPECT_EQ(screen_text(41, 3, 3), "5.5") << vpc_screen_utf8();
+            return true;
+        });
+    for (const Case &c : cases)
+        s.keys(c.typed).then([c] { return curgame.komi == c.komi; }).then([c] {
+            EXPECT_EQ(screen_text(41, 3, 3), c.field) << vpc_screen_utf8();
+            return true;
+        });
+    quit(s);
+    EXPECT_EQ(run(s), 0);
+    EXPECT_EQ(received("stub"),
+              (std::vector<std::string>{"toggle client true", "match bob W 9 10 0", "games 9",
+                                        "komi 0.5", "komi 6.5", "toggle client false",
+                                        "toggle verbose true", "quit"}));
+}
