@@ -161,6 +161,25 @@ TEST_F(StartupTest, KeysGoToTheLineAsTypedAndUnknownExtendedKeysSendNothing)
     EXPECT_EQ(run(s), 0);
 }
 
+TEST_F(StartupTest, F1ShowsTheHelpInTheTerminalAndSendsNothing)
+{
+    std::string sent;
+    Session s;
+    s.keys("x")
+        .wait_text(HINT)
+        .key(0, 0x3B)                                         // F1
+        .wait_text("Alt-Z quits without hanging up.")
+        .keys("z")
+        .wait_sent("z", &sent)
+        .then([&] {
+            EXPECT_EQ(sent, "z");
+            EXPECT_EQ(d_mode, 0);
+            return true;
+        })
+        .key(0, SC_ALT_X);
+    EXPECT_EQ(run(s), 0);
+}
+
 struct QuitCase {
     const char *name;
     int scan;
