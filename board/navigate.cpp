@@ -187,9 +187,11 @@ int endgame(void)
 // ============================================================================================
 
 // Saves once per series of status boards: the second of two in a row keeps the first's value.
+// A status board put up while no board is shown covers no game, and nothing is saved: a save
+// kept from then would be put back over the next game followed.
 void savemaxmoves(void)
 {
-    if (!savemaxflag)
+    if (!savemaxflag || !boardon)
         return;
     savemaxmove = maxmove;
     savemaxflag = 0;
@@ -214,10 +216,11 @@ void restgame(void)
     if (!needrestore)
         return;
     logline("RestGame MX: %d SX %d MV %d\n", maxmove, savemaxmove, movenum);
-    // The status board was of another size and emptied the move list: the board goes back up
-    // at the game's size with the records saved before the status board.
-    if (!savemaxflag && cursize != curgame.size && curgame.size >= 1 &&
-        curgame.size <= MAXBOARD) {
+    // A status board of another size set the board up afresh, which emptied the move list (a
+    // later one of the game's size leaves the size right but the list still empty): the board
+    // goes back up at the game's size with the records saved before the first status board.
+    if (!savemaxflag && (cursize != curgame.size || maxmove != savemaxmove) &&
+        curgame.size >= 1 && curgame.size <= MAXBOARD) {
         initboard(-curgame.size);
         memcpy(moves, savedmoves, sizeof moves);
         restoremaxmoves();
