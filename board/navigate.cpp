@@ -205,9 +205,10 @@ void restoremaxmoves(void)
     savemaxflag = 1;
 }
 
+// A size outside 1 to 19 means no game has been set up: the board stays at the size shown.
 void restoreboardsize(void)
 {
-    if (cursize != curgame.size)
+    if (curgame.size >= 1 && curgame.size <= MAXBOARD && cursize != curgame.size)
         reinitboard(curgame.size);
 }
 
