@@ -227,6 +227,8 @@ void restgame(void)
         restoremaxmoves();
         movenum = savedmovenum;
         needrestore = 0;
+        if (xcur >= curgame.size || ycur >= curgame.size)   // left there by a larger board
+            xcur = ycur = curgame.size / 2;
         redrawboard(0);
         return;
     }

@@ -75,6 +75,7 @@ protected:
             if (!boardon)
                 needrestore = 0;
             initboard(size);
+            xcur = ycur = size / 2;
             boardon = 1;
         }
         unmark();
