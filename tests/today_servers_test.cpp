@@ -70,11 +70,13 @@ TEST_F(TodayServers, ClocksOfAnObservedGameFollowEveryMoveHeader)
 // is found in client mode, where the modem's NO CARRIER is a line shown nowhere. The program
 // itself waits for nothing meanwhile: the virtual clock, which only its own delays move, stays
 // well under a second. The real time it takes is measured in bench/.
+namespace {
 struct Ending {
     const char *line;         // modem, tcp or exec
     const char *transcript;   // after session-client.txt
     bool silent;              // no "Connection closed." line: the client sends "time" first
 };
+}  // namespace
 
 class LostLine : public StubSession, public testing::WithParamInterface<Ending> {};
 
