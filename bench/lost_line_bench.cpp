@@ -59,9 +59,9 @@ bool until_carrier(ServerMessage *m)
 bool connect(benchmark::State &state, Line how, LoopServer &srv, ServerMessage *m)
 {
     vpc_reset();
-    std::string spec = how == TCP ? "tcp:" + srv.addr() : how == MODEM ? "modem" : "exec:read x";
+    std::string device = how == TCP ? "tcp:" + srv.addr() : how == MODEM ? "modem" : "exec:read x";
     char err[200] = "";
-    if (vpc_plug(PORT, spec.c_str(), err, sizeof err) != 0) {
+    if (vpc_plug(PORT, device.c_str(), err, sizeof err) != 0) {
         state.SkipWithError(err);
         return false;
     }

@@ -136,10 +136,10 @@ protected:
         return "modem";
     }
 
-    void plug(const std::string &spec)
+    void plug(const std::string &device)
     {
         char err[200] = "";
-        ASSERT_EQ(vpc_plug(stubsession::PORT, spec.c_str(), err, sizeof err), 0) << err;
+        ASSERT_EQ(vpc_plug(stubsession::PORT, device.c_str(), err, sizeof err), 0) << err;
     }
 
     // Past the splash screen into terminal mode.
