@@ -147,7 +147,7 @@ TEST_F(Command, PrefixGoesInFrontOfLinesSentAndBangEscapesIt)
         EXPECT_EQ(d_mode, 1);
     });
     type("!prefix\r");
-    step([this] {
+    step([] {
         EXPECT_STREQ(prefix, "");
         EXPECT_EQ(screen_text(2, 25, 14), std::string(14, ' '));
     });
