@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <termios.h>
 #include <unistd.h>
 #include "platform/vpc.h"
 #include "platform/vpc_internal.h"
@@ -56,8 +57,10 @@ void install_signals()
 }
 
 // A port whose device cannot be opened stays empty: nothing arrives, the carrier is low.
-void plug_ports()
+// Returns how many ports could not be plugged (each told on stderr).
+int plug_ports()
 {
+    int failed = 0;
     for (int com = 1; com <= VPC_COM_PORTS; com++) {
         char var[16];
         snprintf(var, sizeof var, "ZAVIK_COM%d", com);
@@ -65,9 +68,28 @@ void plug_ports()
         if (!device || !*device)
             device = "modem";
         char err[ERRMAX] = "";
-        if (vpc_plug(com, device, err, sizeof err) != 0)
+        if (vpc_plug(com, device, err, sizeof err) != 0) {
             fprintf(stderr, "zavik: COM%d (%s): %s; the port stays empty\n", com, device, err);
+            failed++;
+        }
     }
+    return failed;
+}
+
+// On a terminal the display is about to take the screen over: the messages above would be gone
+// before anyone could read them, so they stay until the user has seen them.
+void confirm_messages()
+{
+    if (!isatty(0) || !isatty(2))
+        return;
+    const char *name = getenv("ZAVIK_DISPLAY");
+    if (name && *name && strcmp(name, "term") != 0)
+        return;
+    fputs("Press Enter to go on.\n", stderr);
+    tcflush(0, TCIFLUSH);
+    char line[64];
+    if (!fgets(line, sizeof line, stdin))
+        clearerr(stdin);
 }
 
 // $ZAVIK_DISPLAY, else the terminal when stdin and stdout are one, else headless. A terminal
@@ -97,7 +119,8 @@ int vpc_run(int argc, char **argv, int (*program)(int, char **))
 {
     install_signals();
     vpc_reset();
-    plug_ports();
+    if (plug_ports() > 0)
+        confirm_messages();
     if (!start_display())
         return EXIT_NO_DISPLAY;
     atexit(restore_host);

@@ -9,6 +9,8 @@
 #include <netdb.h>
 #include <poll.h>
 #include <string>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <thread>
 #include <time.h>
@@ -264,6 +266,10 @@ bool Connector::next_address()
             last_errno_ = errno;
             continue;
         }
+        // The line carries keystrokes and short commands: each goes out at once, without
+        // waiting for the server to acknowledge the one before.
+        int one = 1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         if (connect(fd_, cur_->ai_addr, cur_->ai_addrlen) == 0) {
             state_ = CONNECTED;
             return true;

@@ -28,8 +28,14 @@ TelnetLink::TelnetLink(int fd) : fd_(fd), t_(telnet_init(telopts, event, 0, this
         failed_ = true;
 }
 
+// A hang-up still sends what the program typed last (a CR included), as far as the socket
+// takes it at once.
 TelnetLink::~TelnetLink()
 {
+    if (t_ && !failed_) {
+        settle_cr();
+        out_.flush(fd_, true);
+    }
     if (t_)
         telnet_free(t_);
     line_close(&fd_);
@@ -114,6 +120,15 @@ void TelnetLink::put(const char *buf, size_t n)
     telnet_send(t_, buf, n);   // escapes 0xFF as IAC IAC
 }
 
+// A CR with nothing after it yet is a bare carriage return: CR NUL on the network.
+void TelnetLink::settle_cr()
+{
+    if (cr_out_) {
+        cr_out_ = false;
+        put("\r\0", 2);
+    }
+}
+
 void TelnetLink::send(unsigned char b)
 {
     if (failed_)
@@ -125,15 +140,14 @@ void TelnetLink::send(unsigned char b)
         put(taken ? "\r\n" : "\r\0", 2);
     }
     if (!taken && b == '\r' && !local_binary_) {
-        cr_out_ = true;   // goes out with the next byte or when it has waited long enough
-        cr_time_ = line_clock_ms();
+        cr_out_ = true;   // goes out with the next byte, or at the next service
         return;
     }
     if (!taken) {
         char c = static_cast<char>(b);
         put(&c, 1);
     }
-    if (!out_.flush(fd_, true) || !out_.drain_to_cap(fd_, true))
+    if (!out_.drain_to_cap(fd_, true))   // a long backlog waits, as a transmitter would
         failed_ = true;
 }
 
@@ -141,10 +155,7 @@ bool TelnetLink::service()
 {
     if (failed_)
         return false;
-    if (cr_out_ && line_clock_ms() - cr_time_ >= TELNET_CR_SETTLE_MS) {
-        cr_out_ = false;
-        put("\r\0", 2);
-    }
+    settle_cr();
     if (!out_.flush(fd_, true))
         failed_ = true;
     return !failed_;
@@ -154,9 +165,7 @@ int TelnetLink::timeout_ms() const
 {
     if (failed_)
         return -1;
-    if (cr_out_) {
-        long long left = TELNET_CR_SETTLE_MS - (line_clock_ms() - cr_time_);
-        return left > 0 ? static_cast<int>(left) : 0;
-    }
-    return out_.empty() ? -1 : 10;   // a backlog: try again soon
+    if (cr_out_)
+        return 0;                        // the CR goes out at the next service
+    return out_.empty() ? -1 : 10;       // a backlog: try again soon
 }

@@ -8,9 +8,6 @@
 struct telnet_t;
 union telnet_event_t;
 
-// A CR the program sends waits this long for an LF to go with it; alone it goes as CR NUL.
-constexpr int TELNET_CR_SETTLE_MS = 50;
-
 class TelnetLink {
 public:
     explicit TelnetLink(int fd);   // takes the connected, non-blocking socket
@@ -22,9 +19,11 @@ public:
     // Reads at most room bytes from the socket; the data goes into q. 1: something was read,
     // 0: nothing now, -1: the far end closed or the connection failed.
     int fill(RxQueue &q, size_t room);
-    // One data byte from the program.
+    // One data byte from the program. Bytes are collected and written by service(), so that a
+    // command sent byte by byte leaves in one piece; a CR waits for the byte after it: with an
+    // LF it goes as CR LF, otherwise (or at the next service) as CR NUL.
     void send(unsigned char b);
-    // Writes the backlog; sends a CR that has waited long enough. false: the connection failed.
+    // Writes what the program sent. false: the connection failed.
     bool service();
     // ms until service() has work without input, -1 for none.
     int timeout_ms() const;
@@ -33,6 +32,7 @@ private:
     static void event(telnet_t *t, telnet_event_t *ev, void *self);
     void data(const char *buf, size_t n);
     void put(const char *buf, size_t n);
+    void settle_cr();
 
     int fd_;
     telnet_t *t_;
@@ -41,7 +41,6 @@ private:
     bool failed_ = false;
     bool cr_in_ = false;          // the last data byte received was a CR
     bool cr_out_ = false;         // a CR from the program waits for its LF
-    long long cr_time_ = 0;
     bool remote_binary_ = false;  // the server sends in binary (no CR NUL)
     bool local_binary_ = false;   // we send in binary (CR goes as it is)
 };

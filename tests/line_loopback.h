@@ -191,8 +191,10 @@ inline Drained drive_for(LineDevice &dev, int ms)
     return drive(dev, ms, [](const std::string &) { return false; });
 }
 
+// The program's bytes, then one service call, as the machine makes at its next idle moment.
 inline void send_text(LineDevice &dev, const std::string &s)
 {
     for (unsigned char c : s)
         dev.send(c);
+    dev.service();
 }

@@ -96,16 +96,28 @@ TEST(TcpLine, ProgramBytesAreEscapedAndLineEndsFollowTheNetworkConvention)
     ASSERT_TRUE(dev && srv.accept_client());
     send_text(*dev, BYTES("a\xff" "b\r\nc\rd\n"));
     EXPECT_EQ(srv.read_until("d\n"), BYTES("a\xff\xff" "b\r\nc\r\x00" "d\n"));
-    // A CR the program ends with goes out alone once it has waited for an LF.
+    // A CR the program ends with goes out alone at the next service: Enter is not held back.
     send_text(*dev, "e\r");
-    drive_for(*dev, 100);
     EXPECT_EQ(srv.read_all(30), BYTES("e\r\x00"));
+
     // In binary mode a CR is just a byte.
     srv.send(BYTES("\xff\xfd\x00"));
     drive_for(*dev, 30);
     EXPECT_EQ(srv.read_until(BYTES("\xff\xfb\x00")), BYTES("\xff\xfb\x00"));
     send_text(*dev, "f\rg");
     EXPECT_EQ(srv.read_until("g"), "f\rg");
+}
+
+// A hang-up (DTR dropped) right after Enter still sends the CR typed last.
+TEST(TcpLine, HangingUpSendsWhatWasTypedLast)
+{
+    LoopServer srv;
+    auto dev = connect_to(srv);
+    ASSERT_TRUE(dev && srv.accept_client());
+    dev->send('w');
+    dev->send('\r');
+    dev->control(false, true);
+    EXPECT_EQ(srv.read_all(100), BYTES("w\r\x00"));
 }
 
 TEST(TcpLine, FarEndClosingGivesEveryByteThenTheLineIsSilent)

@@ -27,6 +27,7 @@ void uart_send(const std::string &s)
         }
         outportb(COM1 + THR, static_cast<unsigned char>(c));
     }
+    vpc_service();   // the machine's next idle moment: the line device writes what it was given
 }
 
 // What the receiver takes in until `want` has come or ms pass.
