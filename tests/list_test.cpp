@@ -88,6 +88,17 @@ TEST_F(List, HandWrittenFileIsRewrittenOneNamePerLine)
     EXPECT_EQ(read("zaviklog.lst"), "tobo\nDwarf\nkaya0\nhikaru1\n");
 }
 
+// A name added to a hand-written file that lacks its last newline goes on a line of its own.
+TEST_F(List, AddingAfterALastLineWithoutNewline)
+{
+    write("zaviklog.lst", "tobo\nzaggy");
+    openlistfile();
+    addlist("kaya0");
+    EXPECT_EQ(read("zaviklog.lst"), "tobo\nzaggy\nkaya0\n");
+    EXPECT_EQ(findname("zaggy"), 1);
+    EXPECT_EQ(findname("kaya0"), 1);
+}
+
 TEST_F(List, RemovingAnAbsentNameChangesNothing)
 {
     write("zaviklog.lst", "tobo  zaggy\n");
