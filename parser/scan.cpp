@@ -11,10 +11,13 @@
 //     is stored gives EOF, a character that does not match ends the scan with the count so far.
 // Directives: white space, ordinary characters, %d (with h or l), %c, %s, %[set] (with ^ and
 // ranges), %f. Numbers that do not fit their type are held at its nearest end (the library
-// leaves them undefined); %f is handed to the library itself, so floats read exactly as there.
+// leaves them undefined); %f is handed to the library itself (a plain decimal to strtof, which
+// reads it the same way), so floats read exactly as there.
+#include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "parser/parsepriv.h"
 
@@ -116,6 +119,34 @@ long readrun(const unsigned char **in, long max, const ScanSet *set, char *d)
     return n;
 }
 
+// A plain decimal as the server writes komi and scores ("6.5", "-0.5", "185"): an optional
+// sign, digits, perhaps a point and more digits, and after it nothing that could carry a number
+// on (a letter or another point). strtof reads that exactly as %f does, without the cost of a
+// string stream. Its length, with the value in *value, or 0 for any other shape, which is then
+// left to the library's %f.
+int plaindecimal(const unsigned char *s, float *value)
+{
+    const unsigned char *p = s;
+    if (*p == '+' || *p == '-')
+        p++;
+    const unsigned char *digits = p;
+    while (digit(*p))
+        p++;
+    if (p == digits)
+        return 0;
+    if (*p == '.')
+        for (p++; digit(*p); p++) {
+        }
+    if (isalnum(*p) || *p == '.')
+        return 0;
+    char *end;
+    float v = strtof((const char *)s, &end);
+    if ((const unsigned char *)end != p)
+        return 0;   // a decimal point other than "." in the locale
+    *value = v;
+    return (int)(p - s);
+}
+
 }  // namespace
 
 int scan(const char *s, const char *fmt, ...)
@@ -202,8 +233,8 @@ int scan(const char *s, const char *fmt, ...)
                 stored++;
         } else if (conv == 'f') {
             float v;
-            int used = 0;
-            int r = sscanf((const char *)in, "%f%n", &v, &used);
+            int used = plaindecimal(in, &v);
+            int r = used > 0 ? 1 : sscanf((const char *)in, "%f%n", &v, &used);
             if (r != 1) {
                 result = r == EOF ? (stored ? stored : EOF) : stored;
             } else {

@@ -26,6 +26,7 @@ const char *const realistic[] = {
     "ziggy0 (W:O): 185.5 to zaggy (B:#): 175.0",
     "Set the komi to 0.5.",
     "Komi is now set to -6.5",
+    "Set the komi to 123456789012345678901234567890123456789012345.5.",
     "Match [19x19] in 10 minutes requested with ziggy0 as White.",
     "Match [12] with zaggy in 10 accepted.",
     "Creating match [15] with zaggy.",
