@@ -187,9 +187,11 @@ int endgame(void)
 // ============================================================================================
 
 // Saves once per series of status boards: the second of two in a row keeps the first's value.
+// A status board put up while no board is shown covers no game, and nothing is saved: a save
+// kept from then would be put back over the next game followed.
 void savemaxmoves(void)
 {
-    if (!savemaxflag)
+    if (!savemaxflag || !boardon)
         return;
     savemaxmove = maxmove;
     savemaxflag = 0;
@@ -203,9 +205,10 @@ void restoremaxmoves(void)
     savemaxflag = 1;
 }
 
+// A size outside 1 to 19 means no game has been set up: the board stays at the size shown.
 void restoreboardsize(void)
 {
-    if (cursize != curgame.size)
+    if (curgame.size >= 1 && curgame.size <= MAXBOARD && cursize != curgame.size)
         reinitboard(curgame.size);
 }
 
@@ -214,15 +217,18 @@ void restgame(void)
     if (!needrestore)
         return;
     logline("RestGame MX: %d SX %d MV %d\n", maxmove, savemaxmove, movenum);
-    // The status board was of another size and emptied the move list: the board goes back up
-    // at the game's size with the records saved before the status board.
-    if (!savemaxflag && cursize != curgame.size && curgame.size >= 1 &&
-        curgame.size <= MAXBOARD) {
+    // A status board of another size set the board up afresh, which emptied the move list (a
+    // later one of the game's size leaves the size right but the list still empty): the board
+    // goes back up at the game's size with the records saved before the first status board.
+    if (!savemaxflag && (cursize != curgame.size || maxmove != savemaxmove) &&
+        curgame.size >= 1 && curgame.size <= MAXBOARD) {
         initboard(-curgame.size);
         memcpy(moves, savedmoves, sizeof moves);
         restoremaxmoves();
         movenum = savedmovenum;
         needrestore = 0;
+        if (xcur >= curgame.size || ycur >= curgame.size)   // left there by a larger board
+            xcur = ycur = curgame.size / 2;
         redrawboard(0);
         return;
     }

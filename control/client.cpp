@@ -70,8 +70,8 @@ static void cursor_on(void)
 }
 
 // The line is gone or the server ended client operation: back to terminal mode, with the
-// screen cleared and the whole screen left as the terminal window until the terminal loop
-// takes rows 1 to 24 again. text is shown by the terminal emulator.
+// screen cleared; unlike F2, the terminal window stays the whole screen, rows 1 to 25. text is
+// shown by the terminal emulator.
 static void drop_to_terminal(const char *text)
 {
     if (boardon)

@@ -78,8 +78,10 @@ void doservermode(char ch)
 {
     int c = (unsigned char)ch;
     int typed = (int)(loc - local);
+    // Other control characters are ignored. Nothing is stored for them (nor for a Backspace):
+    // the line keeps its length, so the cursor mark drawn after it stays behind the text.
     if (c < ' ' && c != BACKSPACE && c != LINEFEED && c != CTRL_U)
-        return;                                  // other control characters are ignored
+        return;
 
     if (c == BACKSPACE || c == DEL) {
         if (typed == 0)
@@ -191,13 +193,14 @@ static void c_teach(Args &a)
         teachgame(size);
 }
 
+// A word that is no number counts as no number: every observation stops.
 static void c_unobserve(Args &a)
 {
     int g;
-    if (!a.arg)
-        unobserve(0);
-    else if (number(a.arg, &g))
+    if (number(a.arg, &g))
         unobserve(g);
+    else
+        unobserve(0);
 }
 
 static void c_noabbrev_observe(Args &)

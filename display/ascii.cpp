@@ -128,6 +128,8 @@ void initAscii(int)
             d_mode = 2;
             init_graphic();   // falls back to d_mode 1 when there is no graphics display
         }
+        // A text board, chosen or fallen back to, gets the same set-up: without it the
+        // fallback board would stay brown when the yellow one is selected.
         if (d_mode == 1) {
             textattr(ATTR_TEXT);
             if (bright_board)

@@ -513,7 +513,9 @@ void showprefix(const char *pfx)
         int wscroll = _wscroll;
         _wscroll = 0;
         mouse_off();
-        if (boardon)
+        // The board area counts from initAscii on: the first drawing of a board shows the
+        // prefix line before its callers set boardon, and it belongs beside the board.
+        if (boardon || asciiinit)
             window(txt_serverwin.left, txt_serverwin.top, txt_serverwin.right, 25);
         else
             window(full_screenwin.left, full_screenwin.top, full_screenwin.right, 25);

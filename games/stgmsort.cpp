@@ -173,7 +173,8 @@ int startgame(int g)
             return -1;
         observing = 0;
     }
-    // 8.
+    // 8. What a status board saved of the game shown before is not put back over this one.
+    restoremaxmoves();
     ingame = g;
     initboard(curgame.size);
     displaygamenumber(ingame);

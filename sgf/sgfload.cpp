@@ -423,6 +423,7 @@ void localload(const char *name)
         unobserve(0);
         observing = 0;
     }
+    restoremaxmoves();                 // a status board's save of the old game is dropped
     initboard(-curgame.size);          // the records just read stay
     ingame = -1;
     displaygamenumber(-1);

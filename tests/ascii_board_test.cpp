@@ -310,6 +310,18 @@ TEST_F(TextBoard, FieldsWaitForTheBoardAndRedrawInPlaceKeepsTheScreen)
     EXPECT_EQ(screen_text(41, 3, 3), "5.5");
 }
 
+TEST_F(TextBoard, PrefixLineGoesBesideTheBoardWhenItFirstGoesUp)
+{
+    snprintf(prefix, sizeof prefix, "tell bob");
+    ASSERT_EQ(boardon, 0) << "callers set boardon after the board is drawn";
+    up(19);
+    EXPECT_EQ(trimmed(screen_text(46, 25, 34)), "Prefix: 'tell bob'");
+    EXPECT_EQ(trimmed(screen_text(1, 25, 44)), "") << "nothing in the board's last-move line";
+    boardon = 0;
+    endAscii();
+    EXPECT_EQ(trimmed(screen_text(2, 25, 79)), "Prefix: 'tell bob'") << "back below the text";
+}
+
 TEST_F(TextBoard, CursorAndTakingTheBoardDown)
 {
     up(19);
@@ -341,12 +353,14 @@ TEST_F(TextBoard, GraphicsChoiceFallsBackToTheTextBoardWithNotice)
     ASSERT_NE(log, nullptr);
     blah = log;
     DEBUG = 1;
+    bright_board = 1;
     set_vga_mode();
     up(19);
     DEBUG = 0;
     blah = nullptr;
     EXPECT_EQ(d_mode, 1);
     EXPECT_EQ(board_disp_mode, 3) << "the next board tries again";
+    EXPECT_EQ(vpc_palette(6), 6) << "the fallback board is yellow like a chosen one";
     EXPECT_EQ(screen_text(2, 5, 2), "19");
     EXPECT_EQ(trimmed(screen_text(46, 23, 34)), "Unable to open graphics mode");
     rewind(log);

@@ -274,3 +274,20 @@ TEST_F(BoardScreenTest, StatusBoardOfAnotherSizeGivesWayToTheGame)
     EXPECT_EQ(onscreen(19), after(g, 26));
     EXPECT_EQ(screen_text(1, 2, 3), "  3");
 }
+
+// Status boards while no game was ever followed: the next key gives way to an empty board of
+// the same size, with no complaint about the size of a game that does not exist.
+TEST_F(BoardScreenTest, StatusBoardsWithoutAGameGiveWayToAnEmptyBoard)
+{
+    curgame = GameRecord{};
+    boardon = 0;
+    addchar(5, 0);
+    statusboard(13, 4);
+    statusboard(13, 5);
+    restgame();
+    EXPECT_FALSE(contains(serverwindow(), "Boardsize")) << serverwindow();
+    EXPECT_EQ(cursize, 13);
+    EXPECT_EQ(boardsize, 13);
+    EXPECT_EQ(onscreen(13), Rows(13, "............."));
+    EXPECT_EQ(needrestore, 0);
+}

@@ -65,6 +65,26 @@ protected:
         }
     }
 
+    // A status board of `size` with `mark` along its top row, as the client loop puts one up
+    // (board set-up and save of the followed game included).
+    static void statusboard(int size, uint8_t mark)
+    {
+        needrestore = 1;
+        savemaxmoves();
+        if (!boardon || size != cursize) {
+            if (!boardon)
+                needrestore = 0;
+            initboard(size);
+            xcur = ycur = size / 2;
+            boardon = 1;
+        }
+        unmark();
+        Board st = {};
+        for (int x = 0; x < size; x++)
+            st[x][0] = mark;
+        showboard(st);
+    }
+
     // The displayed board as a diagram, and the reference position after move k of g.
     static std::vector<std::string> shown(int size) { return goref::diagram(board, size); }
     static std::vector<std::string> after(const goref::Game &g, int k)

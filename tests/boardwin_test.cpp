@@ -211,6 +211,27 @@ TEST_F(BoardWin, NavigationKeysStepThroughTheRecordedGame)
     EXPECT_EQ(vpc_line_sent(PORT), "");
 }
 
+// A status board larger than the game put the cursor on its own centre: when the game comes
+// back, the cursor is on the game's board again and a chosen point is one of its points.
+TEST_F(BoardWin, TheCursorComesBackOnTheGamesBoardAfterALargerStatusBoard)
+{
+    curgame.size = 9;
+    ASSERT_EQ(initboard(9), 1);
+    makemove(2, 2, 1, 1, -1, -1, -1, -1);
+    makemove(6, 6, 2, 2, -1, -1, -1, -1);
+    board_at(7, 1);
+    statusboard(19, 3);
+    ASSERT_EQ(xcur, 9);
+    doboardmode(',');
+    EXPECT_EQ(boardsize, 9);
+    EXPECT_EQ(movenum, 1);
+    EXPECT_LT(xcur, 9);
+    EXPECT_LT(ycur, 9);
+    expect_cursor_on(xcur, ycur);
+    doboardmode('\n');
+    EXPECT_EQ(vpc_line_sent(PORT), "E5\n");
+}
+
 TEST_F(BoardWin, CTakesTheLastMoveMarkOff)
 {
     makemove(3, 15, 1, 1, -1, -1, -1, -1);

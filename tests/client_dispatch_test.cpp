@@ -1,5 +1,6 @@
 // The client loop: entering client mode, each kind of server message and what the screen or
 // the program's state shows for it, the prompt checks, and status boards.
+#include "display/graph.h"
 #include "tests/clientfixture.h"
 
 namespace {
@@ -154,6 +155,27 @@ TEST_F(Dispatch, MovesOfTheDisplayedGameAreRecordedOthersAreIsolated)
     EXPECT_EQ(board[3][5], 1);   // D4 on 9x9: column 3, row 9 - 4
     EXPECT_EQ(board[4][4], 0);
     EXPECT_EQ(count_of(screen(), "%Error: isolated move"), 1) << screen();
+}
+
+// A line that goes dead takes the board down and leaves the whole screen to terminal mode.
+TEST_F(Dispatch, LostLineWithABoardClearsTheBoardState)
+{
+    putgame(12, 1, {{3, 5, 1}});
+    boardmode = 1;
+    step([] { vpc_line_hangup(2); });
+    run();
+    EXPECT_EQ(d_mode, 0);
+    EXPECT_EQ(boardon, 0);
+    EXPECT_EQ(boardmode, 0);
+    EXPECT_EQ(observing, 0);
+    EXPECT_EQ(ingame, -1);
+    const std::string s = screen();
+    EXPECT_EQ(count_of(s, "Connection closed"), 1) << s;
+    EXPECT_EQ(vpc_row_text(25), std::string(80, ' '));   // the status line is gone too
+    struct text_info ti;
+    gettextinfo(&ti);
+    EXPECT_EQ(ti.winbottom, 25);
+    EXPECT_EQ(vpc_cell(40, 12).attr, term_attr[0]);
 }
 
 TEST_F(Dispatch, UndoTakesBackTheLastMove)

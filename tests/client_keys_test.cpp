@@ -73,6 +73,19 @@ TEST_F(Keys, F2AndAltTLeaveClientMode)
     }
 }
 
+// The server is told to stop the observation before client mode is switched off.
+TEST_F(Keys, LeavingClientModeStopsTheObservationFirst)
+{
+    putgame(12, 1);
+    key(SCAN_F2);
+    run();
+    EXPECT_EQ(sent(), "toggle client true\nunobserve\ntoggle client false\ntoggle verbose true\n");
+    EXPECT_EQ(d_mode, 0);
+    EXPECT_EQ(boardon, 0);
+    EXPECT_EQ(observing, 0);
+    EXPECT_EQ(ingame, -1);
+}
+
 TEST_F(Keys, F2IsRefusedWhilePlaying)
 {
     putgame(5, 0);

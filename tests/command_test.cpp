@@ -113,6 +113,9 @@ TEST_F(Command, TypedLineIsEchoedAndTheCommandLineEdited)
 {
     type("wx");
     step([] { EXPECT_EQ(cmdline(3), "wx_"); });
+    type("\x01");                         // ignored: server text puts the mark back after "wx"
+    feed({"9 news"});
+    step([] { EXPECT_EQ(cmdline(4), "wx_ "); });
     type("\b");
     step([] { EXPECT_EQ(cmdline(3), "w_ "); });
     type("\x01\x7fho");                    // a control character is ignored; DEL deletes
@@ -144,7 +147,7 @@ TEST_F(Command, PrefixGoesInFrontOfLinesSentAndBangEscapesIt)
         EXPECT_EQ(d_mode, 1);
     });
     type("!prefix\r");
-    step([this] {
+    step([] {
         EXPECT_STREQ(prefix, "");
         EXPECT_EQ(screen_text(2, 25, 14), std::string(14, ' '));
     });
@@ -274,14 +277,26 @@ TEST_F(Command, ShowstatWritesTheStateInEightLines)
 
 TEST_F(Command, QuitLogsOffLikeQuitxEvenWhilePlaying)
 {
-    for (const char *word : {"quit", "quitx"}) {
-        SCOPED_TRACE(word);
-        putgame(5, 0);
+    struct Case {
+        const char *word;
+        int observed;      // an observed game is stopped first
+        const char *sent;
+    };
+    const Case cases[] = {
+        {"quit", 0, "toggle client true\ntoggle client false\ntoggle verbose true\nquit\n"},
+        {"quitx", 0, "toggle client true\ntoggle client false\ntoggle verbose true\nquit\n"},
+        {"quit", 1,
+         "toggle client true\nunobserve\ntoggle client false\ntoggle verbose true\nquit\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word);
+        putgame(5, c.observed);
         sent();
         unsigned long start = vpc_millis();
-        type(std::string(word) + "\r");
+        type(std::string(c.word) + "\r");
         run();
-        EXPECT_EQ(sent(), "toggle client true\ntoggle client false\ntoggle verbose true\nquit\n");
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_EQ(observing, 0);
         EXPECT_GE(vpc_millis() - start, 2100u);   // 700 ms before each command
         EXPECT_EQ(d_mode, 0);
         EXPECT_EQ(boardon, 0);
@@ -352,8 +367,8 @@ TEST_F(Command, ObserveAndPeekWhileObserving)
     step([this] { EXPECT_EQ(commands(), "unobserve 12\n"); });
     type("unob\r");
     type("unob 7\r");
-    type("unob x\r");
-    step([this] { EXPECT_EQ(commands(), "unobserve\nunobserve 7\n"); });
+    type("unob x\r");                    // a word that is no number: as without one
+    step([this] { EXPECT_EQ(commands(), "unobserve\nunobserve 7\nunobserve\n"); });
     type("ob 13\r");                      // another game is asked for: its line first
     feed({"1 8"});
     step([this] { EXPECT_TRUE(has(commands(), "games 13\n")); });

@@ -371,6 +371,33 @@ TEST_F(Games, APrematureMoveIsNotAppliedAndGetmovesBringsIt)
     EXPECT_EQ(board[15][3], 2);
 }
 
+// A status board that covered the game followed before belongs to that game: once another
+// game is set up, the next move or key puts nothing of the old one back.
+TEST_F(Games, AGameStartedOverAStatusBoardKeepsItsOwnList)
+{
+    playinggame(5);
+    makemove(0, 0, 2, 2, -1, -1, -1, -1);          // game 5: D4, A19
+    needrestore = 1;                               // a status board of the same size over it
+    savemaxmoves();
+    started(12);
+    Server s;
+    s.on("moves 12\n", movelist(12, 3, PROMPT_PLAYING));
+    s.install();
+    getmoves();
+    ASSERT_TRUE(s.finished());
+    restgame();
+    EXPECT_EQ(maxmove, 3);
+    EXPECT_EQ(movenum, 3);
+    EXPECT_EQ(board[0][0], 0) << "nothing of game 5 comes back";
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(board[POINTXY[i].x][POINTXY[i].y], i % 2 ? 2 : 1) << POINTS[i];
+    makemove(9, 9, 4, 2, -1, -1, -1, -1);
+    EXPECT_EQ(movenum, 4);
+    EXPECT_EQ(maxmove, 4);
+    EXPECT_FALSE(onscreen("Move 4 in Game")) << "the move is at the end of the game";
+    EXPECT_TRUE(onscreen("White #4 at K10"));
+}
+
 // ---- getmoves -------------------------------------------------------------------------------
 
 TEST_F(Games, GetmovesRecordsTheWholeListAndShowsTheLastMove)

@@ -96,6 +96,9 @@ TEST(Colours, SchemesSetAllThreeTables)
         EXPECT_EQ(term_attr[2], c.term2);
         EXPECT_EQ(term_attr[8], 0x70);
         EXPECT_EQ(term_attr[15], 0xFF);
+        struct text_info ti;
+        gettextinfo(&ti);
+        EXPECT_EQ(ti.attribute, c.term0) << "terminal mode takes the plain attribute";
     }
     // An unknown scheme keeps the graphics colours and takes the grey terminal row.
     color_set(0);

@@ -215,39 +215,33 @@ TEST_F(NavigateTest, UndoBackToTheEmptyBoard)
 
 // --- Status boards over the followed game ---------------------------------------------------
 
-struct StatusSeries {
-    const char *name;
-    int secondsize;   // size of the second status board; the game is 19 x 19
-};
-
-// The client loop's handling of a status board, as far as the board model sees it.
-static void statusboard(int size, uint8_t mark)
-{
-    needrestore = 1;
-    savemaxmoves();
-    if (size != cursize)
-        initboard(size);
-    unmark();
-    Board st = {};
-    for (int x = 0; x < size; x++)
-        st[x][0] = mark;
-    showboard(st);
-}
-
+// Two status boards over a 19 x 19 game, then a move: the game comes back with its list.
 TEST_F(NavigateTest, TwoStatusBoardsThenAMoveRestoreTheGame)
 {
-    const StatusSeries series[] = {{"same size", 19}, {"second of another size", 9}};
-    for (const StatusSeries &s : series) {
+    struct Series {
+        const char *name;
+        int firstsize, secondsize;
+    } series[] = {
+        {"same size", 19, 19},
+        {"second of another size", 19, 9},
+        {"first of another size, second of the game's", 9, 19},
+        {"both of another size", 9, 13},
+    };
+    for (const Series &s : series) {
         SCOPED_TRACE(s.name);
         curgame.size = 19;
         initboard(19);
+        boardon = 1;
         const goref::Game g = goref::makegame(19, 41, 14);
         feed(g, 1, 40);
-        statusboard(19, 3);
+        statusboard(s.firstsize, 3);
         statusboard(s.secondsize, 4);
         EXPECT_EQ(savemaxmove, 40);
+        const bool kept = s.firstsize == 19 && s.secondsize == 19;
         openlog();
         restgame();
+        EXPECT_EQ(movenum, 40);
+        EXPECT_EQ(shown(19), after(g, 40));
         feed(g, 41, 41);
         EXPECT_EQ(needrestore, 0);
         EXPECT_EQ(savemaxflag, 1);
@@ -255,12 +249,35 @@ TEST_F(NavigateTest, TwoStatusBoardsThenAMoveRestoreTheGame)
         EXPECT_EQ(maxmove, 41);
         EXPECT_EQ(movenum, 41);
         EXPECT_EQ(shown(19), after(g, 41));
-        EXPECT_TRUE(contains(logtext(), "RestGame MX: " +
-                                            std::to_string(s.secondsize == 19 ? 40 : 0) +
+        EXPECT_TRUE(contains(logtext(), "RestGame MX: " + std::to_string(kept ? 40 : 0) +
                                             " SX 40 MV "));
         fclose(blah);
         blah = nullptr;
     }
+}
+
+// A status board put up while no board was shown covers no game: nothing of an earlier game is
+// kept for it, and a game followed later comes back whole after its own status board.
+TEST_F(NavigateTest, StatusBoardWithoutABoardSavesNothing)
+{
+    curgame.size = 19;
+    initboard(19);
+    const goref::Game old = goref::makegame(19, 25, 19);
+    feed(old, 1, 25);
+    boardon = 0;                                   // the board state was cleared since
+    statusboard(19, 3);
+    EXPECT_EQ(needrestore, 0);
+    EXPECT_EQ(savemaxflag, 1);
+    initboard(19);                                 // a game put up on it
+    const goref::Game g = goref::makegame(19, 40, 20);
+    feed(g, 1, 40);
+    statusboard(19, 4);
+    EXPECT_EQ(savemaxmove, 40);
+    restgame();
+    backward(1);
+    EXPECT_EQ(maxmove, 40);
+    EXPECT_EQ(movenum, 39);
+    EXPECT_EQ(shown(19), after(g, 39));
 }
 
 // A game set up after a status board (observing another game restores the saved value before
@@ -269,6 +286,7 @@ TEST_F(NavigateTest, GameSetUpAfterAStatusBoardKeepsItsOwnList)
 {
     curgame.size = 19;
     initboard(19);
+    boardon = 1;
     const goref::Game first = goref::makegame(19, 30, 15);
     feed(first, 1, 30);
     statusboard(19, 5);

@@ -8,6 +8,7 @@
 #include "platform/bios.h"
 #include "platform/conio.h"
 #include "platform/dos.h"
+#include "platform/testline.h"
 #include "serial/serial.h"
 
 namespace {
@@ -95,6 +96,43 @@ TEST_F(SerialTest, OpeningProgramsTheUartAndTheInterruptController)
     EXPECT_EQ(inportb(COM + 0), 48);
     EXPECT_EQ(inportb(COM + 1), 0);
     outportb(COM + 3, 0x03);
+}
+
+TEST_F(SerialTest, TheLineControlIsTheThreeParityBytesTogetherAndTheDivisorTheBaudByte)
+{
+    struct Case {
+        const char *setting;
+        unsigned char divisor, b3, b4, b5;
+        unsigned char lcr;
+        long baud;
+        int databits;
+        char parity;
+    };
+    const Case cases[] = {
+        {"2400 none", 48, 0x00, 0x00, 0x03, 0x03, 2400, 8, 'N'},
+        {"1200 even", 96, 0x18, 0x00, 0x02, 0x1A, 1200, 7, 'E'},
+        {"9600 odd", 12, 0x08, 0x00, 0x02, 0x0A, 9600, 7, 'O'},
+    };
+    const unsigned char defaults[6] = {com_set[0], com_set[1], com_set[2],
+                                       com_set[3], com_set[4], com_set[5]};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        close_com(0);
+        com_set[2] = c.divisor;
+        com_set[3] = c.b3;
+        com_set[4] = c.b4;
+        com_set[5] = c.b5;
+        init_com();
+        EXPECT_EQ(inportb(COM + 3), c.lcr);        // latch closed again
+        TestLine *line = test_line(PORT);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->baud, c.baud);
+        EXPECT_EQ(line->databits, c.databits);
+        EXPECT_EQ(line->parity, c.parity);
+        EXPECT_EQ(line->stopbits, 1);
+    }
+    for (int i = 0; i < 6; i++)
+        com_set[i] = defaults[i];
 }
 
 TEST_F(SerialTest, ClosingReleasesTheInterruptAndHangsUpOnlyWhenAsked)

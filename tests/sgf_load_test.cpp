@@ -250,6 +250,25 @@ TEST_F(SgfTest, RootWithoutMovesLoadsAnEmptyBoard)
     EXPECT_EQ(records(), Records{});
 }
 
+// A status board covered the game shown before the file: the next key shows the file's game,
+// not the old one.
+TEST_F(SgfTest, LoadOverAStatusBoardKeepsTheFilesGame)
+{
+    setgame("W0", "1k", "B0", "2k", 0, 0, 19);
+    initboard(19);
+    boardon = 1;
+    setrecords({"B aa", "W bb", "B cc", "W dd"});
+    construct(4);
+    needrestore = 1;                   // a status board of the same size over it
+    savemaxmoves();
+    EXPECT_EQ(load("(;SZ[19];B[jj];W[kk])"), std::vector<std::string>{"2 moves read"});
+    restgame();
+    endgame();
+    EXPECT_EQ(records(), (Records{"B jj", "W kk"}));
+    EXPECT_EQ(movenum, 2);
+    EXPECT_EQ(board[0][0], 0);
+}
+
 TEST_F(SgfTest, SizeOfTheGameShownBeforeOrNineteen)
 {
     // No game yet (size 0): SGF's default.

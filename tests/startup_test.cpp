@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include "control/zavik.h"
 #include "harness.h"
 #include "platform/conio.h"
@@ -160,6 +161,25 @@ TEST_F(StartupTest, KeysGoToTheLineAsTypedAndUnknownExtendedKeysSendNothing)
     EXPECT_EQ(run(s), 0);
 }
 
+TEST_F(StartupTest, F1ShowsTheHelpInTheTerminalAndSendsNothing)
+{
+    std::string sent;
+    Session s;
+    s.keys("x")
+        .wait_text(HINT)
+        .key(0, 0x3B)                                         // F1
+        .wait_text("Alt-Z quits without hanging up.")
+        .keys("z")
+        .wait_sent("z", &sent)
+        .then([&] {
+            EXPECT_EQ(sent, "z");
+            EXPECT_EQ(d_mode, 0);
+            return true;
+        })
+        .key(0, SC_ALT_X);
+    EXPECT_EQ(run(s), 0);
+}
+
 struct QuitCase {
     const char *name;
     int scan;
@@ -210,27 +230,38 @@ INSTANTIATE_TEST_SUITE_P(Keys, QuitTest,
 // (the standard streams are the virtual screen).
 void report_at_exit()
 {
-    dprintf(2, "screen:\n%s\ndtr=%d\n", vpc_screen_utf8().c_str(), vpc_line_dtr(PORT));
+    text_info ti;
+    gettextinfo(&ti);
+    VpcCell cell = vpc_cell(40, 10);
+    dprintf(2, "screen:\n%s\ndtr=%d window=%d,%d,%d,%d attr=%02x cell=%c%02x\n",
+            vpc_screen_utf8().c_str(), vpc_line_dtr(PORT), ti.winleft, ti.wintop, ti.winright,
+            ti.winbottom, ti.attribute, cell.ch, cell.attr);
 }
 
+// myexit hangs up, puts back only the attribute the screen had and clears the active window
+// with it: the window it found is not restored.
 TEST_F(StartupTest, CtrlBreakEndsTheProgramThroughMyexit)
 {
     struct Case {
         const char *when;
         bool at_splash;
+        const char *expect;
     };
-    for (Case c : {Case{"terminal mode", false}, Case{"splash", true}}) {
+    for (Case c : {Case{"terminal mode", false, "MY Exit.*dtr=0 window=1,1,80,24 attr=2a cell= 2a"},
+                   Case{"splash", true, "MY Exit.*dtr=0 window=1,1,80,25 attr=2a cell= 2a"}}) {
         SCOPED_TRACE(c.when);
         EXPECT_EXIT(
             {
+                window(3, 2, 78, 24);
+                textattr(0x2A);
                 atexit(report_at_exit);
                 Session s;
                 if (!c.at_splash)
-                    s.keys("x").wait_text(HINT);
+                    s.keys("x").wait_text(HINT).feed("\033[10;35Hfrom the host").wait_text("host");
                 s.then([] { vpc_ctrl_break(); return true; });
                 run(s);
             },
-            ::testing::ExitedWithCode(1), "MY Exit.*dtr=0");
+            ::testing::ExitedWithCode(1), c.expect);
     }
 }
 
@@ -269,6 +300,25 @@ TEST_F(StartupTest, DumpFileTakesTheFirstFreeNumber)
     EXPECT_EQ(run(s), 0);
     EXPECT_TRUE(exists(dump(3)));
     EXPECT_FALSE(exists(dump(5)));
+}
+
+TEST_F(StartupTest, ADumpFileThatCannotBeOpenedIsReportedAndTheProgramGoesOnWithoutALog)
+{
+    // dump1.qev is free, but creating it fails: it leads into a directory that is not there.
+    const std::string missing = home_ + "/no such directory";
+    ASSERT_EQ(symlink((missing + "/dump1.qev").c_str(), dump(1).c_str()), 0);
+    setenv("ZAVIK_DEBUG", "1", 1);
+    std::string sent;
+    Session s;
+    s.keys("x")
+        .wait_text("Error opening Dump file: No such file or directory")
+        .wait_text(HINT)
+        .then([] { EXPECT_EQ(DEBUG, 0); return true; })
+        .feed("\033[5n")
+        .wait_sent("\033[0n", &sent)
+        .key(0, SC_ALT_X);
+    EXPECT_EQ(run(s), 0);
+    EXPECT_FALSE(exists(dump(2)));                  // the first free name was the one tried
 }
 
 struct DumpAnswer {

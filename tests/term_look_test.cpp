@@ -115,7 +115,7 @@ TEST(TermLook, GlyphsFollowTheLocale)
     EXPECT_EQ(g.ch[0xB2], L'\u2593');   // black territory
     EXPECT_EQ(g.ch[0xCD], L'\u2550');   // the splash frame
     EXPECT_EQ(g.ch[0x82], L'\u00E9');
-    EXPECT_EQ(g.ch['A'], L'A');
+    EXPECT_EQ(g.ch[0x41], L'A');
     EXPECT_EQ(g.ch[0x00], L' ');
     EXPECT_EQ(term_glyph_byte(g, L'\u00E9'), 0x82) << "typed on the host keyboard";
     EXPECT_EQ(term_glyph_byte(g, L'x'), 'x');
@@ -125,7 +125,7 @@ TEST(TermLook, GlyphsFollowTheLocale)
     term_glyphs_build(&g);
     EXPECT_EQ(g.ch[0x02], L'@');
     EXPECT_EQ(g.ch[0xCD], L'=');
-    EXPECT_EQ(g.ch['A'], L'A');
+    EXPECT_EQ(g.ch[0x41], L'A');
 }
 
 TEST(TermLook, AsciiLookAlikes)

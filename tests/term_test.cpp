@@ -111,6 +111,9 @@ const SeqCase seq_cases[] = {
     {"\033[3A", 10, 10, 10, 7, "<cursor up (3)>\n", ""},
     {"\033[A", 10, 10, 10, 9, "<cursor up (0)>\n", ""},
     {"\033[20A", 10, 10, 10, 1, "<cursor up (20)>\n", ""},
+    // Parameters are 16-bit and wrap: 65537 is 1, 40000 is negative and moves one row.
+    {"\033[65537A", 10, 10, 10, 9, "<cursor up (1)>\n", ""},
+    {"\033[40000B", 10, 10, 10, 11, "<cursor down (-25536)>\n", ""},
     {"\033[5B", 10, 10, 10, 15, "<cursor down (5)>\n", ""},
     {"\033[30B", 10, 10, 10, 24, "<cursor down (30)>\n", ""},
     {"\033[5C", 10, 10, 15, 10, "<cursor right (5)>\n", ""},

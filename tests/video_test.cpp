@@ -247,6 +247,10 @@ TEST_F(ServerWindow, CommandLine)
     addcharline(2, 'b');
     addcharline(3, '_');
     EXPECT_EQ(screen_text(47, 24, 3), "ab_");
+    tog_multi_text(1);
+    addcharline(1, 'a');
+    EXPECT_EQ(screen_attr(47, 24), 0x74) << "the input colour on the grey line";
+    tog_multi_text(-1);
     deletechar(-1);
     EXPECT_EQ(screen_text(47, 24, 3), "ab_");
     deletechar(3);
@@ -260,6 +264,32 @@ TEST_F(ServerWindow, CommandLine)
     addcharline(5, '\n');
     EXPECT_EQ(trimmed(screen_text(47, 24, 34)), "_");
     EXPECT_EQ(screen_text(1, 24, 46), std::string(46, ' ')) << "nothing left of the line";
+}
+
+TEST_F(ServerWindow, PutstrPutsTheMarkBackBehindTheTypedTextUnlessTheBoardIsActive)
+{
+    struct Case {
+        int board, boardwin;
+        const char *typed;
+        int col;   // screen column of row 24 that shows the mark, 0 for none
+    } cases[] = {
+        {0, 0, "", 2}, {0, 0, "who", 5}, {1, 0, "say hi", 53}, {1, 1, "say hi", 0},
+    };
+    for (const Case &c : cases) {
+        window(1, 1, 80, 25);
+        textattr(0x70);
+        clrscr();
+        boardon = c.board;
+        servecols = c.board ? 46 : 1;
+        boardmode = c.boardwin;
+        snprintf(local, sizeof local, "%s", c.typed);
+        putstr("text\n", 0);
+        std::string row = vpc_row_text(24);
+        size_t mark = row.find('_');
+        EXPECT_EQ(mark == std::string::npos ? 0 : (int)mark + 1, c.col)
+            << "board " << c.board << " board window " << c.boardwin;
+    }
+    local[0] = '\0';
 }
 
 TEST_F(ServerWindow, PrefixLineBesideTheCommandLine)
@@ -283,6 +313,10 @@ TEST_F(ServerWindow, OperationsRestoreTheConsole)
     textattr(0x1E);
     gotoxy(3, 4);
     putstr("hello\n", 0);
+    {
+        KeyWaits keys(nullptr);
+        bigmess(2, "page\ntwo\n");
+    }
     addcharline(1, 'q');
     showprefix("p");
     clrline();

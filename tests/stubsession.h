@@ -1,0 +1,209 @@
+// Test support for whole runs of the program against the scripted IGS stand-in: zavik_main on
+// a fresh virtual PC, driven from the idle hook by a Session, with the stand-in behind exec:,
+// on a loopback port for tcp:, or on a loopback port that the modem dials. The program's
+// directory and the current directory are a temporary one; every stand-in started is ended.
+#pragma once
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include "control/zavik.h"
+#include "harness.h"
+#include "parser/parse.h"
+#include "session.h"
+#include "tests/tempdir.h"
+
+namespace stubsession {
+
+constexpr int PORT = 2;
+constexpr int SC_F3 = 0x3D, SC_ALT_X = 0x2D;
+const char HINT[] = "Use F3 to enter client mode after you log on to igs.";
+const std::string STUB = std::string(ZAVIK_BINARY_DIR) + "/igsstub";
+const std::string TRANSCRIPTS = std::string(ZAVIK_FIXTURES) + "/transcripts/";
+
+inline std::string slurp(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+inline bool shown(const std::string &text)
+{
+    return vpc_screen_utf8().find(text) != std::string::npos;
+}
+
+// text is on a row below the last row that shows mark (what came after a command typed in
+// terminal mode, for instance).
+inline bool shown_after(const std::string &mark, const std::string &text)
+{
+    int from = 0;
+    for (int r = 1; r <= VPC_ROWS; r++)
+        if (vpc_row_utf8(r).find(mark) != std::string::npos)
+            from = r;
+    for (int r = from + 1; from > 0 && r <= VPC_ROWS; r++)
+        if (vpc_row_utf8(r).find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The dial command for a stand-in's port.
+inline std::string atdt(const std::string &port) { return "ATDT 127.0.0.1:" + port; }
+
+// Client mode is on and the server's first prompt has been read: the user may type.
+inline bool server_prompt() { return d_mode == 1 && mesg && mesg->kind == PROMPT; }
+
+}  // namespace stubsession
+
+class StubSession : public VpcTest {
+protected:
+    static constexpr int DIALPOLL_US = 5000;   // 2000 looks: ten seconds for a call
+
+    void SetUp() override
+    {
+        VpcTest::SetUp();
+        ASSERT_TRUE(dir.ok());
+        std::signal(SIGPIPE, SIG_IGN);
+        vpc_capture_stdio(true);
+    }
+    void TearDown() override
+    {
+        vpc_set_idle_hook(nullptr, nullptr);
+        vpc_unplug(stubsession::PORT);
+        for (pid_t p : pids) {
+            kill(p, SIGKILL);
+            waitpid(p, nullptr, 0);
+        }
+        VpcTest::TearDown();
+    }
+
+    static std::vector<std::string> paths(const std::vector<std::string> &transcripts)
+    {
+        std::vector<std::string> out;
+        for (const std::string &t : transcripts)
+            out.push_back(stubsession::TRANSCRIPTS + t);
+        return out;
+    }
+
+    // A stand-in on a free loopback port, recording into NAME.rec; returns the port.
+    std::string listen(const std::string &name, const std::vector<std::string> &transcripts)
+    {
+        std::vector<std::string> args = {stubsession::STUB, "-l", "0", "-p",
+                                         dir.file(name + ".port"), "-r",
+                                         dir.file(name + ".rec")};
+        for (const std::string &t : paths(transcripts))
+            args.push_back(t);
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = fork();
+        if (pid < 0)
+            return "";
+        if (pid == 0) {
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        pids.push_back(pid);
+        const std::string portfile = dir.file(name + ".port");
+        for (int i = 0; i < 500 && !std::filesystem::exists(portfile); i++)
+            usleep(10000);
+        std::string port = stubsession::slurp(portfile);
+        port.erase(port.find_last_not_of("\n") + 1);
+        return port;
+    }
+
+    // The line device that reaches a stand-in named NAME: "modem" is dialled later (the port
+    // is kept in modemport), "tcp" connects to it, "exec" runs it as a child.
+    std::string line_to(const std::string &how, const std::string &name,
+                        const std::vector<std::string> &transcripts)
+    {
+        if (how == "exec") {
+            std::string command = stubsession::STUB + " -r " + dir.file(name + ".rec");
+            for (const std::string &t : paths(transcripts))
+                command += " " + t;
+            return "exec:" + command;
+        }
+        std::string port = listen(name, transcripts);
+        if (how == "tcp")
+            return "tcp:127.0.0.1:" + port;
+        modemport = port;
+        return "modem";
+    }
+
+    void plug(const std::string &device)
+    {
+        char err[200] = "";
+        ASSERT_EQ(vpc_plug(stubsession::PORT, device.c_str(), err, sizeof err), 0) << err;
+    }
+
+    // Past the splash screen into terminal mode.
+    static Session &terminal(Session &s)
+    {
+        return s.keys(" ").wait_text(stubsession::HINT);
+    }
+    // The modem dials in real time while the program runs on the virtual clock, which never
+    // sleeps: each look at the screen waits a little until the answer is there.
+    static Session &dial(Session &s, const std::string &port)
+    {
+        const std::string command = stubsession::atdt(port);
+        return s.keys((command + "\r").c_str()).then([command] {
+            if (stubsession::shown_after(command, "CONNECT 2400"))
+                return true;
+            usleep(DIALPOLL_US);
+            return false;
+        });
+    }
+    // F3 and the server's first prompt in client mode.
+    static Session &client(Session &s)
+    {
+        return s.key(0, stubsession::SC_F3).then(stubsession::server_prompt);
+    }
+    // "quit" logs off; terminal mode shows the server's goodbye; Alt-X ends the program.
+    static Session &quit(Session &s)
+    {
+        return s.keys("quit\r")
+            .then([] { return d_mode == 0; })
+            .wait_text("Goodbye, alice.")
+            .key(0, stubsession::SC_ALT_X);
+    }
+
+    int run(Session &s)
+    {
+        char name[] = "zavik";
+        char *argv[] = {name, nullptr};
+        s.install();
+        int status = zavik_main(1, argv);
+        vpc_set_idle_hook(nullptr, nullptr);
+        EXPECT_TRUE(s.finished());
+        return status;
+    }
+
+    // What a stand-in received, cut into lines at CR or LF (empty lines dropped).
+    std::vector<std::string> received(const std::string &name)
+    {
+        std::vector<std::string> out;
+        std::string line;
+        for (char c : stubsession::slurp(dir.file(name + ".rec"))) {
+            if (c != '\r' && c != '\n' && c != '\0') {
+                line += c;
+                continue;
+            }
+            if (!line.empty())
+                out.push_back(line);
+            line.clear();
+        }
+        if (!line.empty())
+            out.push_back(line);
+        return out;
+    }
+
+    TempDir dir;
+    std::vector<pid_t> pids;
+    std::string modemport;
+};
