@@ -103,8 +103,12 @@ void addlist(const char *name)
     }
     if (findname(name) || listfile == nullptr)
         return;
+    // A file written by hand may end without a newline after its last name: one goes first,
+    // or the new name would run into that one and both would be lost.
+    int last = fseek(listfile, -1, SEEK_END) == 0 ? getc(listfile) : EOF;
+    bool joined = last != EOF && !isspace(last);
     fseek(listfile, 0, SEEK_END);
-    fprintf(listfile, "%s\n", name);
+    fprintf(listfile, "%s%s\n", joined ? "\n" : "", name);
     fflush(listfile);
 }
 

@@ -118,7 +118,9 @@ int parseundo(const char *text, int16_t *gamenum)
 static void moveheader(ServerMessage *m, const char *text)
 {
     long v[7];
-    int n = scan(text, HEADERFORMAT, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
+    int n = 7;
+    if (!plainheader(text, v))
+        n = scan(text, HEADERFORMAT, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
     if (n == 1) {
         int k = scan(text, LETTERHEADFORMAT, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
         if (k > n)
@@ -140,7 +142,11 @@ int parsemove(ServerMessage *m, const char *text)
     while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
         p++;
     bool number = (*p >= '0' && *p <= '9') || *p == '+' || *p == '-';
-    int n = number ? scan(text, MOVEFORMAT, &m->moveno, &colour, &letter, &row) : 0;
+    int n = 0;
+    if (plainmove(text, &m->moveno, &colour, &letter, &row))
+        n = 4;
+    else if (number)
+        n = scan(text, MOVEFORMAT, &m->moveno, &colour, &letter, &row);
     if (n == 3) {
         // A word after the colon: a handicap, or else a pass (moveno and the colour are
         // already read).

@@ -190,7 +190,7 @@ int classifyline(ServerMessage *m, const char *line)
         m->prompt = clamp16(strtol(text, nullptr, 10));
     }
 
-    if (strcmp(text, "File") == 0) {
+    if (text[0] == 'F' && strcmp(text, "File") == 0) {
         heldkind = INFILE;
         settext(m, "");
         m->lines = 1;

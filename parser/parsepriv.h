@@ -16,6 +16,13 @@ static_assert(SCRATCHSIZE == 2000, "SCRATCHW must be SCRATCHSIZE - 1");
 // sscanf for the parsers' formats, with the library's rules (see scan.cpp).
 int scan(const char *s, const char *fmt, ...) __attribute__((format(scanf, 2, 3)));
 
+// The plain shapes of a move line (MOVEFORMAT) and of a move header (HEADERFORMAT, or
+// LETTERHEADFORMAT when the first gives only the game number), read without the general
+// scanner. false, with nothing stored, for any other shape; true when the format would store
+// exactly these values (all seven of a header).
+bool plainmove(const char *text, int16_t *moveno, char *colour, char *letter, long *row);
+bool plainheader(const char *text, long v[7]);
+
 // Numbers beyond 16 bits are held at the nearest end of the range, never wrapped.
 int16_t clamp16(long v);
 

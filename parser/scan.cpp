@@ -11,10 +11,13 @@
 //     is stored gives EOF, a character that does not match ends the scan with the count so far.
 // Directives: white space, ordinary characters, %d (with h or l), %c, %s, %[set] (with ^ and
 // ranges), %f. Numbers that do not fit their type are held at its nearest end (the library
-// leaves them undefined); %f is handed to the library itself, so floats read exactly as there.
+// leaves them undefined); %f is handed to the library itself (a plain decimal to strtof, which
+// reads it the same way), so floats read exactly as there.
+#include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "parser/parsepriv.h"
 
@@ -116,6 +119,34 @@ long readrun(const unsigned char **in, long max, const ScanSet *set, char *d)
     return n;
 }
 
+// A plain decimal as the server writes komi and scores ("6.5", "-0.5", "185"): an optional
+// sign, digits, perhaps a point and more digits, and after it nothing that could carry a number
+// on (a letter or another point). strtof reads that exactly as %f does, without the cost of a
+// string stream. Its length, with the value in *value, or 0 for any other shape, which is then
+// left to the library's %f.
+int plaindecimal(const unsigned char *s, float *value)
+{
+    const unsigned char *p = s;
+    if (*p == '+' || *p == '-')
+        p++;
+    const unsigned char *digits = p;
+    while (digit(*p))
+        p++;
+    if (p == digits)
+        return 0;
+    if (*p == '.')
+        for (p++; digit(*p); p++) {
+        }
+    if (isalnum(*p) || *p == '.')
+        return 0;
+    char *end;
+    float v = strtof((const char *)s, &end);
+    if ((const unsigned char *)end != p)
+        return 0;   // a decimal point other than "." in the locale
+    *value = v;
+    return (int)(p - s);
+}
+
 }  // namespace
 
 int scan(const char *s, const char *fmt, ...)
@@ -202,8 +233,8 @@ int scan(const char *s, const char *fmt, ...)
                 stored++;
         } else if (conv == 'f') {
             float v;
-            int used = 0;
-            int r = sscanf((const char *)in, "%f%n", &v, &used);
+            int used = plaindecimal(in, &v);
+            int r = used > 0 ? 1 : sscanf((const char *)in, "%f%n", &v, &used);
             if (r != 1) {
                 result = r == EOF ? (stored ? stored : EOF) : stored;
             } else {
@@ -219,4 +250,125 @@ int scan(const char *s, const char *fmt, ...)
     }
     va_end(ap);
     return result == -2 ? stored : result;
+}
+
+// ---- Fast paths for moves and their headers -------------------------------------------------
+// While a game is followed the server sends little but move lines and their headers, and
+// reading those two through the general scanner costs most of the reader's time. These read
+// the plain shape of the two lines directly. They store nothing and give false for any other
+// shape, which the field parser then reads with its format; where they give true, the format
+// stores the same values (the tests check this against the C library on every line they try).
+
+namespace {
+
+// A number as %ld reads it: white space, an optional sign and the digits. At most nine digits,
+// so that it cannot overflow; a longer number is left to the format.
+bool plainnumber(const unsigned char **in, long *value)
+{
+    const unsigned char *p = *in;
+    while (space(*p))
+        p++;
+    bool neg = *p == '-';
+    if (*p == '+' || *p == '-')
+        p++;
+    long v = 0;
+    int n = 0;
+    while (digit(*p) && n < 9) {
+        v = v * 10 + (*p++ - '0');
+        n++;
+    }
+    if (n == 0 || digit(*p))
+        return false;
+    *value = neg ? -v : v;
+    *in = p;
+    return true;
+}
+
+// " %*[^(](%ld %ld %ld)": white space, a name (anything up to the bracket, at least one
+// character), and three numbers in brackets.
+bool plaingroup(const unsigned char **in, long *v)
+{
+    const unsigned char *p = *in;
+    while (space(*p))
+        p++;
+    const unsigned char *open = (const unsigned char *)strchr((const char *)p, '(');
+    if (open == nullptr || open == p)
+        return false;
+    p = open + 1;
+    for (int i = 0; i < 3; i++)
+        if (!plainnumber(&p, &v[i]))
+            return false;
+    if (*p != ')')
+        return false;
+    *in = p + 1;
+    return true;
+}
+
+}  // namespace
+
+bool plainmove(const char *text, int16_t *moveno, char *colour, char *letter, long *row)
+{
+    // "%3hd(%c): %c%ld" with a move number of one to three digits and the row right after the
+    // column letter.
+    const unsigned char *p = (const unsigned char *)text;
+    while (space(*p))
+        p++;
+    int n = 0, num = 0;
+    while (n < 3 && digit(p[n])) {
+        num = num * 10 + (p[n] - '0');
+        n++;
+    }
+    if (n == 0 || p[n] != '(')
+        return false;
+    p += n + 1;
+    unsigned char c = p[0];
+    if (c == 0 || p[1] != ')' || p[2] != ':')
+        return false;
+    p += 3;
+    while (space(*p))
+        p++;
+    unsigned char l = p[0];
+    long r;
+    if (l == 0 || !digit(p[1]))
+        return false;
+    p++;
+    if (!plainnumber(&p, &r))
+        return false;
+    *moveno = (int16_t)num;
+    *colour = (char)c;
+    *letter = (char)l;
+    *row = r;
+    return true;
+}
+
+bool plainheader(const char *text, long v[7])
+{
+    // "Game %ld: ..." or, with today's status letter, "Game %ld %*[^: ]: ...", then the two
+    // players' groups.
+    if (strncmp(text, "Game ", 5) != 0)
+        return false;
+    const unsigned char *p = (const unsigned char *)text + 5;
+    long w[7];
+    if (!plainnumber(&p, &w[0]))
+        return false;
+    if (space(*p)) {
+        while (space(*p))
+            p++;
+        const unsigned char *word = p;
+        while (*p && *p != ':' && *p != ' ')
+            p++;
+        if (p == word)
+            return false;
+    }
+    if (*p++ != ':' || !plaingroup(&p, w + 1))
+        return false;
+    while (space(*p))
+        p++;
+    if (p[0] != 'v' || p[1] != 's')
+        return false;
+    p += 2;
+    if (!plaingroup(&p, w + 4))
+        return false;
+    memcpy(v, w, sizeof w);
+    return true;
 }

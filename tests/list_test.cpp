@@ -37,6 +37,33 @@ protected:
         return s.str();
     }
     bool exists(const std::string &name) { return access(dir.file(name).c_str(), 0) == 0; }
+
+    // What printlist shows in client mode: every putstr, as the debug log records it.
+    std::string printed()
+    {
+        d_mode = 1;
+        FILE *log = tmpfile();
+        EXPECT_NE(log, nullptr);
+        if (log == nullptr)
+            return "";
+        blah = log;
+        DEBUG = 1;
+        printlist();
+        DEBUG = 0;
+        blah = nullptr;
+        rewind(log);
+        std::string got;
+        char buf[200];
+        while (fgets(buf, sizeof buf, log))
+            got += buf;
+        fclose(log);
+        return got;
+    }
+    // The debug log's record of one putstr in the notices' colour.
+    static std::string notice(const std::string &text)
+    {
+        return "PutString:(" + std::to_string(txt_cols[1]) + ")'" + text + "'\n";
+    }
 };
 
 TEST_F(List, MissingFileIsCreatedEmpty)
@@ -45,7 +72,7 @@ TEST_F(List, MissingFileIsCreatedEmpty)
     ASSERT_NE(listfile, nullptr);
     EXPECT_TRUE(exists("zaviklog.lst"));
     EXPECT_EQ(findname("zaggy"), 0);
-    printlist();
+    EXPECT_EQ(printed(), notice("List of login names to print.\n"));   // the heading alone
     EXPECT_EQ(read("zaviklog.lst"), "");
 }
 
@@ -86,6 +113,17 @@ TEST_F(List, HandWrittenFileIsRewrittenOneNamePerLine)
     EXPECT_EQ(findname("zaggy"), 0);
     addlist("hikaru1");
     EXPECT_EQ(read("zaviklog.lst"), "tobo\nDwarf\nkaya0\nhikaru1\n");
+}
+
+// A name added to a hand-written file that lacks its last newline goes on a line of its own.
+TEST_F(List, AddingAfterALastLineWithoutNewline)
+{
+    write("zaviklog.lst", "tobo\nzaggy");
+    openlistfile();
+    addlist("kaya0");
+    EXPECT_EQ(read("zaviklog.lst"), "tobo\nzaggy\nkaya0\n");
+    EXPECT_EQ(findname("zaggy"), 1);
+    EXPECT_EQ(findname("kaya0"), 1);
 }
 
 TEST_F(List, RemovingAnAbsentNameChangesNothing)
@@ -142,23 +180,8 @@ TEST_F(List, PrintlistShowsPiecesOfTheFile)
 {
     write("zaviklog.lst", "zaggy\r\nabcdefghijklmnopqrstuvwxyz\n");
     openlistfile();
-    d_mode = 1;
-    FILE *log = tmpfile();
-    ASSERT_NE(log, nullptr);
-    blah = log;
-    DEBUG = 1;
-    printlist();
-    DEBUG = 0;
-    blah = nullptr;
-    rewind(log);
-    std::string got;
-    char buf[200];
-    while (fgets(buf, sizeof buf, log))
-        got += buf;
-    fclose(log);
-    const std::string c = "PutString:(" + std::to_string(txt_cols[1]) + ")'";
-    EXPECT_EQ(got, c + "List of login names to print.\n'\n" + c + "zaggy\n'\n" + c +
-                       "abcdefghijklmnopqrs'\n" + c + "tuvwxyz\n'\n");
+    EXPECT_EQ(printed(), notice("List of login names to print.\n") + notice("zaggy\n") +
+                             notice("abcdefghijklmnopqrs") + notice("tuvwxyz\n"));
     std::string screen = vpc_screen_utf8();
     EXPECT_NE(screen.find("List of login names to print."), std::string::npos);
     EXPECT_NE(screen.find("abcdefghijklmnopqrs"), std::string::npos);

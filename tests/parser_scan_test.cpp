@@ -20,12 +20,14 @@ const char *const realistic[] = {
     "  7(B): Pass",
     "Game 12: ziggy0 (1 587 -1) vs zaggy (2 592 12)",
     "Game 1 I: bob (0 599 -1) vs alice (0 598 -1)",
+    "Game 7 I: bob (1234567890 2 -1) vs alice (0 +98765 -1)",
     "[ 5]        Dwarf [ 3k*] vs.        zaggy [12k ] (135   19  2  0.5 10  I) (  1)",
     "18: 2222222222222222222",
     "ziggy0  5k* 3 587 25 T 5.5 0",
     "ziggy0 (W:O): 185.5 to zaggy (B:#): 175.0",
     "Set the komi to 0.5.",
     "Komi is now set to -6.5",
+    "Set the komi to 123456789012345678901234567890123456789012345.5.",
     "Match [19x19] in 10 minutes requested with ziggy0 as White.",
     "Match [12] with zaggy in 10 accepted.",
     "Creating match [15] with zaggy.",
@@ -69,6 +71,19 @@ TEST(Scan, ReadsEveryFormatAsTheLibraryDoes)
         }
     }
     EXPECT_GT(compared, 10000);
+}
+
+// Where the fast paths for moves and headers answer, the formats read the same values.
+TEST(Scan, FastPathsReadMovesAndHeadersAsTheFormatsDo)
+{
+    int answered = 0;
+    for (const char *r : realistic) {
+        for (const std::string &in : variants(r)) {
+            const char *bad = plaindiffers(in.c_str(), &answered);
+            ASSERT_EQ(bad, nullptr) << bad << " on \"" << in << "\"";
+        }
+    }
+    EXPECT_GT(answered, 300);   // the comparison is not empty
 }
 
 struct Counted {

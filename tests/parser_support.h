@@ -253,3 +253,34 @@ inline const char *scandiffers(const FormatCall &fc, const char *in)
         return fc.name;
     return nullptr;
 }
+
+// The fast paths for move lines and move headers against the C library: where one of them
+// answers, sscanf with its format (for a header, the older form and then the one with the
+// status letter, as the move parser tries them) must store the same values. The name of the
+// one that differs, or nullptr; *answered counts the lines a fast path answered.
+inline const char *plaindiffers(const char *in, int *answered)
+{
+    int16_t moveno;
+    char colour, letter;
+    long row;
+    if (plainmove(in, &moveno, &colour, &letter, &row)) {
+        ++*answered;
+        short h;
+        char c, l;
+        long r;
+        if (sscanf(in, MOVEFORMAT, &h, &c, &l, &r) != 4 || h != moveno || c != colour ||
+            l != letter || r != row)
+            return "plainmove";
+    }
+    long v[7];
+    if (plainheader(in, v)) {
+        ++*answered;
+        long w[7];
+        int n = sscanf(in, HEADERFORMAT, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6]);
+        if (n == 1)
+            n = sscanf(in, LETTERHEADFORMAT, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6]);
+        if (n != 7 || memcmp(v, w, sizeof v) != 0)
+            return "plainheader";
+    }
+    return nullptr;
+}

@@ -2,7 +2,7 @@
 // into getmessage, and after every message (and at the end) every string field of the record
 // must be terminated within its size, every count within its table. Each line of the input is
 // also read with every parser format through scan and through the C library's sscanf, which
-// must agree.
+// must agree, and so must the fast paths for moves and headers wherever they answer.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +51,12 @@ void comparescans(const std::string &line)
                             ? std::string()
                             : text.substr(digits + 1);
     for (const std::string *t : {&text, &after}) {
+        int answered = 0;
+        if (const char *bad = plaindiffers(t->c_str(), &answered)) {
+            fprintf(stderr, "fuzz_getmessage: %s and sscanf differ: \"%s\"\n", bad,
+                    t->c_str());
+            abort();
+        }
         for (size_t f = 0; f < nformats; f++) {
             if (const char *bad = scandiffers(calls[f], t->c_str())) {
                 fprintf(stderr, "fuzz_getmessage: scan and sscanf differ on format %s: \"%s\"\n",
