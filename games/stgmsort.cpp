@@ -221,6 +221,14 @@ void getmoves(void)
 
 // --- Observing and peeking -------------------------------------------------------------------
 
+// The header line the server sends before the moves of game g ("Game 12 I: ..."), which the
+// reader delivers as plain text. A game with no moves yet gets the header and no move.
+static bool is_game_header(const ServerMessage *m, int g)
+{
+    int n;
+    return m->kind == PLAIN && sscanf(m->text, "Game %d", &n) == 1 && n == g;
+}
+
 int observegame(int g)
 {
     if (playing()) {
@@ -242,7 +250,7 @@ int observegame(int g)
         }
         if (handlemess(mesg))
             return 1;
-        if (mesg->kind == MOVE || mesg->kind == UNDO)
+        if (mesg->kind == MOVE || mesg->kind == UNDO || is_game_header(mesg, ingame))
             break;
     }
     // The game's moves are on their way; the whole list is fetched once they have passed.

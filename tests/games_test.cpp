@@ -463,6 +463,24 @@ TEST_F(Games, ObservegameFollowsTheGameWithItsMoveList)
     EXPECT_EQ(ti.wintop, txt_serverwin.top);
 }
 
+// A game with no moves yet: the server sends only the game's header and its prompt. The observe
+// ends there instead of waiting for a first move that may be long in coming.
+TEST_F(Games, ObservegameOfAGameWithoutMovesEndsAtItsHeader)
+{
+    Server s;
+    s.on("\n", PROMPT_IDLE)
+        .on("games 12\n", gamereply(12))
+        .on("observe 12\n", line("15 Game 12 I: ziggy (0 600 -1) vs tobo (0 590 -1)") +
+                                  PROMPT_OBSERVING)
+        .on("moves 12\n", PROMPT_OBSERVING);
+    s.install();
+    EXPECT_EQ(observegame(12), 0);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.sent(), "\ngames 12\nobserve 12\nmoves 12\n");
+    EXPECT_EQ(observing, 1);
+    EXPECT_EQ(maxmove, 0);
+}
+
 TEST_F(Games, ObservegameWhilePlayingIsRefusedAndSendsNothing)
 {
     playinggame(7);
