@@ -708,12 +708,8 @@ static void readkey(void)
 // Entering and leaving client mode, and the loop
 // ---------------------------------------------------------------------------------------------
 
-void leave_client(void)
+void end_client_display(void)
 {
-    if (playing()) {
-        putstr("You can not enter Terminal mode while playing\n", txt_cols[1]);
-        return;
-    }
     mouse_off();
     if (observing)
         unobserve(0);
@@ -722,6 +718,15 @@ void leave_client(void)
     if (d_mode == 2)
         my_closegraph();
     d_mode = 0;
+}
+
+void leave_client(void)
+{
+    if (playing()) {
+        putstr("You can not enter Terminal mode while playing\n", txt_cols[1]);
+        return;
+    }
+    end_client_display();
     sendstr("toggle client false");
     sendstr(line_end);
     delay(300);

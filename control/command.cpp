@@ -370,14 +370,7 @@ static void c_goto(Args &a)
 // is not refused while the user plays.
 static void c_quit(Args &)
 {
-    mouse_off();
-    if (observing)
-        unobserve(0);
-    if (boardon)
-        clear_board_state();
-    if (d_mode == 2)
-        my_closegraph();
-    d_mode = 0;
+    end_client_display();
     delay(700);
     sendstr("toggle client false");
     sendstr(line_end);

@@ -57,6 +57,7 @@ void clear_board_state(void);   // boardon, observing, boardmode = 0, ingame = -
 // --- Client mode -------------------------------------------------------------------------
 void client_mode(void);    // enters client mode and runs the client loop until d_mode is 0
 void leave_client(void);   // F2 / Alt-T: back to terminal mode unless the user plays
+void end_client_display(void);   // stops observing, takes the board down, d_mode 0
 int handlemess(ServerMessage *m);
 
 void doservermode(char c);
