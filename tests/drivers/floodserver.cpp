@@ -14,17 +14,16 @@
 // bad, the longest time in ms the socket took no data although there was more to send
 // (stall_ms), the most chunks ever sent and not yet answered (in_flight), the whole time (ms). Exit status 0 when every chunk was answered correctly, 1 otherwise, 2 for a bad
 // command line.
-#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "netserve.h"
 
 namespace {
 
@@ -92,28 +91,6 @@ struct Answers {
     }
 };
 
-int listen_loopback(const char *portfile)
-{
-    int ls = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (ls < 0 || bind(ls, reinterpret_cast<sockaddr *>(&a), sizeof a) < 0 ||
-        listen(ls, 1) < 0 || getsockname(ls, reinterpret_cast<sockaddr *>(&a), &len) < 0) {
-        perror("floodserver: listen");
-        return -1;
-    }
-    std::string tmp = std::string(portfile) + ".tmp";
-    FILE *f = fopen(tmp.c_str(), "w");
-    if (!f || fprintf(f, "%d\n", ntohs(a.sin_port)) < 0 || fclose(f) != 0 ||
-        rename(tmp.c_str(), portfile) != 0) {
-        perror(portfile);
-        return -1;
-    }
-    return ls;
-}
-
 void touch(const char *path)
 {
     FILE *f = fopen(path, "w");
@@ -142,20 +119,12 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: floodserver -p PORTFILE -n BYTES [-m MARKFILE -M BYTES] [-t MS]\n");
         return 2;
     }
-    int ls = listen_loopback(portfile);
+    int ls = netserve::listen_portfile("floodserver", portfile);
     if (ls < 0)
         return 1;
-    pollfd lp{ls, POLLIN, 0};
-    if (poll(&lp, 1, timeout_ms) <= 0) {
-        fprintf(stderr, "floodserver: nobody connected\n");
+    int fd = netserve::accept_one("floodserver", ls, timeout_ms, SOCK_NONBLOCK);
+    if (fd < 0)
         return 1;
-    }
-    int fd = accept4(ls, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    close(ls);
-    if (fd < 0) {
-        perror("floodserver: accept");
-        return 1;
-    }
     int sndbuf = SNDBUF;
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
 
@@ -238,11 +207,7 @@ int main(int argc, char **argv)
         }
     }
     // Wait for the client to hang up, so that the last report and the close are seen whole.
-    pollfd p{fd, POLLIN, 0};
-    char sink[256];
-    while (poll(&p, 1, timeout_ms) > 0 && recv(fd, sink, sizeof sink, 0) > 0) {
-    }
-    close(fd);
+    netserve::wait_hangup(fd, timeout_ms);
     printf("sent=%ld chunks=%ld good=%ld bad=%ld stall_ms=%lld in_flight=%ld ms=%lld\n",
            sent_bytes, chunks, ans.good, ans.bad, longest_stall, max_in_flight,
            ms_since(start));

@@ -11,17 +11,15 @@
 // one line of NAME=VALUE in microseconds (min, median, p90, max) and the count. Exit status 0,
 // or 1 when a key did not arrive in time.
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
+#include "netserve.h"
 
 namespace {
 
@@ -29,28 +27,6 @@ constexpr int DEFAULT_TIMEOUT_MS = 10000;
 constexpr int DUMP_ROWS = 25;
 
 using Clock = std::chrono::steady_clock;
-
-int listen_loopback(const char *portfile)
-{
-    int ls = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (ls < 0 || bind(ls, reinterpret_cast<sockaddr *>(&a), sizeof a) < 0 ||
-        listen(ls, 1) < 0 || getsockname(ls, reinterpret_cast<sockaddr *>(&a), &len) < 0) {
-        perror("keyprobe: listen");
-        return -1;
-    }
-    std::string tmp = std::string(portfile) + ".tmp";
-    FILE *f = fopen(tmp.c_str(), "w");
-    if (!f || fprintf(f, "%d\n", ntohs(a.sin_port)) < 0 || fclose(f) != 0 ||
-        rename(tmp.c_str(), portfile) != 0) {
-        perror(portfile);
-        return -1;
-    }
-    return ls;
-}
 
 }  // namespace
 
@@ -80,20 +56,12 @@ int main(int argc, char **argv)
         perror(fifo);
         return 1;
     }
-    int ls = listen_loopback(portfile);
+    int ls = netserve::listen_portfile("keyprobe", portfile);
     if (ls < 0)
         return 1;
-    pollfd lp{ls, POLLIN, 0};
-    if (poll(&lp, 1, timeout_ms) <= 0) {
-        fprintf(stderr, "keyprobe: nobody connected\n");
+    int fd = netserve::accept_one("keyprobe", ls, timeout_ms);
+    if (fd < 0)
         return 1;
-    }
-    int fd = accept4(ls, nullptr, nullptr, SOCK_CLOEXEC);
-    close(ls);
-    if (fd < 0) {
-        perror("keyprobe: accept");
-        return 1;
-    }
     std::vector<Clock::time_point> started;   // when each dump began
     std::vector<double> us;
     long newlines = 0, received = 0;
@@ -130,14 +98,9 @@ int main(int argc, char **argv)
                 us.push_back(std::chrono::duration<double, std::micro>(now - started[us.size()]).count());
         }
     }
-    pollfd p{fd, POLLIN, 0};
-    char sink[256];
-    while (poll(&p, 1, timeout_ms) > 0 && recv(fd, sink, sizeof sink, 0) > 0) {
-    }
-    close(fd);
+    netserve::wait_hangup(fd, timeout_ms);
     std::sort(us.begin(), us.end());
-    auto pct = [&us](double q) { return us[static_cast<size_t>(q * (us.size() - 1))]; };
     printf("count=%d min_us=%.0f median_us=%.0f p90_us=%.0f max_us=%.0f\n", count, us.front(),
-           pct(0.5), pct(0.9), us.back());
+           netserve::quantile(us, 0.5), netserve::quantile(us, 0.9), us.back());
     return 0;
 }

@@ -14,17 +14,15 @@
 // -q acknowledges every byte at once instead (TCP_QUICKACK), which shows how much of a round
 // trip is the client's own small writes waiting for an acknowledgement.
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
+#include "netserve.h"
 
 namespace {
 
@@ -32,28 +30,6 @@ constexpr int DEFAULT_TIMEOUT_MS = 10000;
 constexpr char PING[] = "\rz\033[6n";
 
 using Clock = std::chrono::steady_clock;
-
-int listen_loopback(const char *portfile)
-{
-    int ls = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (ls < 0 || bind(ls, reinterpret_cast<sockaddr *>(&a), sizeof a) < 0 ||
-        listen(ls, 1) < 0 || getsockname(ls, reinterpret_cast<sockaddr *>(&a), &len) < 0) {
-        perror("pingserver: listen");
-        return -1;
-    }
-    std::string tmp = std::string(portfile) + ".tmp";
-    FILE *f = fopen(tmp.c_str(), "w");
-    if (!f || fprintf(f, "%d\n", ntohs(a.sin_port)) < 0 || fclose(f) != 0 ||
-        rename(tmp.c_str(), portfile) != 0) {
-        perror(portfile);
-        return -1;
-    }
-    return ls;
-}
 
 bool quick_ack = false;
 
@@ -94,20 +70,12 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: pingserver -p PORTFILE -n COUNT [-q] [-t MS]\n");
         return 2;
     }
-    int ls = listen_loopback(portfile);
+    int ls = netserve::listen_portfile("pingserver", portfile);
     if (ls < 0)
         return 1;
-    pollfd lp{ls, POLLIN, 0};
-    if (poll(&lp, 1, timeout_ms) <= 0) {
-        fprintf(stderr, "pingserver: nobody connected\n");
+    int fd = netserve::accept_one("pingserver", ls, timeout_ms);
+    if (fd < 0)
         return 1;
-    }
-    int fd = accept4(ls, nullptr, nullptr, SOCK_CLOEXEC);
-    close(ls);
-    if (fd < 0) {
-        perror("pingserver: accept");
-        return 1;
-    }
     int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 
@@ -123,15 +91,11 @@ int main(int argc, char **argv)
     }
     const char done[] = "\r\nping done\r\n";
     send(fd, done, sizeof done - 1, MSG_NOSIGNAL);
-    pollfd p{fd, POLLIN, 0};
-    char sink[256];
-    while (poll(&p, 1, timeout_ms) > 0 && recv(fd, sink, sizeof sink, 0) > 0) {
-    }
-    close(fd);
+    netserve::wait_hangup(fd, timeout_ms);
 
     std::sort(us.begin(), us.end());
-    auto pct = [&us](double q) { return us[static_cast<size_t>(q * (us.size() - 1))]; };
     printf("count=%d min_us=%.0f median_us=%.0f p90_us=%.0f p99_us=%.0f max_us=%.0f\n", count,
-           us.front(), pct(0.5), pct(0.9), pct(0.99), us.back());
+           us.front(), netserve::quantile(us, 0.5), netserve::quantile(us, 0.9),
+           netserve::quantile(us, 0.99), us.back());
     return 0;
 }

@@ -15,13 +15,11 @@
 // Standard output: one line per figure, NAME=VALUE, times in microseconds. Exit status 0, or
 // 1 when something did not arrive in time.
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <string>
@@ -29,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "netserve.h"
 
 namespace {
 
@@ -99,23 +98,9 @@ bool read_line_bytes(size_t count)
 void report(const char *name, std::vector<double> us)
 {
     std::sort(us.begin(), us.end());
-    auto pct = [&us](double q) { return us[static_cast<size_t>(q * (us.size() - 1))]; };
     printf("%s count=%zu min_us=%.0f median_us=%.0f p90_us=%.0f max_us=%.0f\n", name, us.size(),
-           us.front(), pct(0.5), pct(0.9), us.back());
-}
-
-int listen_loopback(int *port)
-{
-    int ls = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (ls < 0 || bind(ls, reinterpret_cast<sockaddr *>(&a), sizeof a) < 0 ||
-        listen(ls, 1) < 0 || getsockname(ls, reinterpret_cast<sockaddr *>(&a), &len) < 0)
-        return -1;
-    *port = ntohs(a.sin_port);
-    return ls;
+           us.front(), netserve::quantile(us, 0.5), netserve::quantile(us, 0.9),
+           us.back());
 }
 
 int failed(const char *what, pid_t child)
@@ -167,7 +152,7 @@ int main(int argc, char **argv)
         return 2;
     }
     int port;
-    int ls = listen_loopback(&port);
+    int ls = netserve::listen_loopback(&port);
     if (ls < 0) {
         perror("ptyprobe: listen");
         return 1;
@@ -201,8 +186,7 @@ int main(int argc, char **argv)
     char dial[64];
     snprintf(dial, sizeof dial, "ATDT 127.0.0.1:%d\r", port);
     type(dial);
-    pollfd lp{ls, POLLIN, 0};
-    if (poll(&lp, 1, TIMEOUT_MS) <= 0 || (line_fd = accept4(ls, nullptr, nullptr, SOCK_CLOEXEC)) < 0)
+    if ((line_fd = netserve::accept_one("ptyprobe", ls, TIMEOUT_MS)) < 0)
         return failed("no call", child);
     if (!wait_term("CONNECT"))
         return failed("no CONNECT", child);
