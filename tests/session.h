@@ -2,13 +2,22 @@
 // input, the hook runs the next steps. A step returns true when it is done and false to be
 // tried again at the next wait (for example until a text is on the screen). When the steps run
 // out, or a step keeps failing, the test fails and the program is stopped with Ctrl-Break.
+// ProgramTest is the fixture for such runs.
 #pragma once
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
+#include "control/zavik.h"
+#include "harness.h"
 #include "platform/vpc.h"
+#include "tempdir.h"
+
+namespace session {
+constexpr int PORT = 2;   // the program's line: COM2, where VpcTest plugs the test line
+inline constexpr char HINT[] = "Use F3 to enter client mode after you log on to igs.";
+}  // namespace session
 
 class Session {
 public:
@@ -88,4 +97,36 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     int tries_ = 0;
+};
+
+// A whole run of zavik_main on a fresh virtual PC. The program's directory (ZAVIK_HOME and the
+// current directory) is a temporary one that goes with the test, and the standard streams
+// are on the virtual screen.
+class ProgramTest : public VpcTest {
+protected:
+    void SetUp() override
+    {
+        VpcTest::SetUp();
+        ASSERT_TRUE(dir.ok());
+        vpc_capture_stdio(true);
+    }
+    void TearDown() override
+    {
+        vpc_set_idle_hook(nullptr, nullptr);
+        VpcTest::TearDown();
+    }
+
+    // Runs the program to its end; the session must have used every step.
+    int run(Session &s)
+    {
+        char name[] = "zavik";
+        char *argv[] = {name, nullptr};
+        s.install();
+        int status = zavik_main(1, argv);
+        vpc_set_idle_hook(nullptr, nullptr);
+        EXPECT_TRUE(s.finished());
+        return status;
+    }
+
+    TempDir dir;
 };

@@ -1,7 +1,6 @@
 // The whole program in and out of client mode on the test line: F3 from terminal mode, and
 // back to terminal mode with its hint when the line is lost, when the server ends client
 // operation, after F2 and after "quit".
-#include <filesystem>
 #include <string>
 #include "control/zavik.h"
 #include "display/graph.h"
@@ -11,8 +10,8 @@
 
 namespace {
 
-constexpr int PORT = 2;
-const char HINT[] = "Use F3 to enter client mode after you log on to igs.";
+using session::HINT;
+using session::PORT;
 constexpr int SC_F2 = 0x3C, SC_F3 = 0x3D, SC_ALT_C = 0x2E, SC_ALT_X = 0x2D;
 
 int count_of(const std::string &s, const std::string &piece)
@@ -23,26 +22,8 @@ int count_of(const std::string &s, const std::string &piece)
     return n;
 }
 
-class ClientSession : public VpcTest {
+class ClientSession : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        VpcTest::SetUp();
-        char dir[] = "/tmp/zavik-client-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        home = dir;
-        setenv("ZAVIK_HOME", dir, 1);
-        vpc_capture_stdio(true);
-    }
-    void TearDown() override
-    {
-        vpc_set_idle_hook(nullptr, nullptr);
-        VpcTest::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
-        unsetenv("ZAVIK_HOME");
-    }
-
     // Past the splash screen into terminal mode, then F3 (or Alt-C) into client mode.
     Session &enter(Session &s, int scan = SC_F3)
     {
@@ -72,18 +53,6 @@ protected:
         });
     }
 
-    int run(Session &s)
-    {
-        char name[] = "zavik";
-        char *argv[] = {name, nullptr};
-        s.install();
-        int status = zavik_main(1, argv);
-        vpc_set_idle_hook(nullptr, nullptr);
-        EXPECT_TRUE(s.finished());
-        return status;
-    }
-
-    std::string home;
     std::string sent;
 };
 

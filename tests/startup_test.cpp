@@ -2,7 +2,6 @@
 // ways it ends: keys are pushed and the line fed from the idle hook (session.h).
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +12,8 @@
 
 namespace {
 
-constexpr int PORT = 2;
-const char HINT[] = "Use F3 to enter client mode after you log on to igs.";
+using session::HINT;
+using session::PORT;
 
 constexpr int SC_F5 = 0x3F, SC_F10 = 0x44, SC_PGUP = 0x49, SC_ALT_A = 0x1E;
 constexpr int SC_ALT_X = 0x2D, SC_ALT_Q = 0x10, SC_ALT_Z = 0x2C;
@@ -37,42 +36,15 @@ bool exists(const std::string &path)
     return stat(path.c_str(), &st) == 0;
 }
 
-class StartupTest : public VpcTest {
+class StartupTest : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        VpcTest::SetUp();
-        char dir[] = "/tmp/zavik-startup-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        home_ = dir;
-        setenv("ZAVIK_HOME", dir, 1);
-        vpc_capture_stdio(true);
-    }
     void TearDown() override
     {
-        vpc_set_idle_hook(nullptr, nullptr);
-        VpcTest::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);   // dump files, the friends list, ...
-        unsetenv("ZAVIK_HOME");
+        ProgramTest::TearDown();
         unsetenv("ZAVIK_DEBUG");
         unsetenv("ZAVIK_TERM_DEBUG");
     }
-    std::string dump(int n) const { return home_ + "/dump" + std::to_string(n) + ".qev"; }
-
-    // Runs the program to its end; the session must have used every step.
-    int run(Session &s)
-    {
-        char name[] = "zavik";
-        char *argv[] = {name, nullptr};
-        s.install();
-        int status = zavik_main(1, argv);
-        vpc_set_idle_hook(nullptr, nullptr);
-        EXPECT_TRUE(s.finished());
-        return status;
-    }
-
-    std::string home_;
+    std::string dump(int n) const { return dir.file("dump" + std::to_string(n) + ".qev"); }
 };
 
 void check_splash()
@@ -305,7 +277,7 @@ TEST_F(StartupTest, DumpFileTakesTheFirstFreeNumber)
 TEST_F(StartupTest, ADumpFileThatCannotBeOpenedIsReportedAndTheProgramGoesOnWithoutALog)
 {
     // dump1.qev is free, but creating it fails: it leads into a directory that is not there.
-    const std::string missing = home_ + "/no such directory";
+    const std::string missing = dir.file("no such directory");
     ASSERT_EQ(symlink((missing + "/dump1.qev").c_str(), dump(1).c_str()), 0);
     setenv("ZAVIK_DEBUG", "1", 1);
     std::string sent;

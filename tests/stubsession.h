@@ -1,7 +1,6 @@
-// Test support for whole runs of the program against the scripted IGS stand-in: zavik_main on
-// a fresh virtual PC, driven from the idle hook by a Session, with the stand-in behind exec:,
-// on a loopback port for tcp:, or on a loopback port that the modem dials. The program's
-// directory and the current directory are a temporary one; every stand-in started is ended.
+// Test support for whole runs of the program against the scripted IGS stand-in: a ProgramTest
+// (session.h) with the stand-in behind exec:, on a loopback port for tcp:, or on a loopback
+// port that the modem dials; every stand-in started is ended.
 #pragma once
 #include <csignal>
 #include <filesystem>
@@ -12,16 +11,14 @@
 #include <unistd.h>
 #include <vector>
 #include "control/zavik.h"
-#include "harness.h"
 #include "parser/parse.h"
 #include "session.h"
-#include "tests/tempdir.h"
 
 namespace stubsession {
 
-constexpr int PORT = 2;
+using session::HINT;
+using session::PORT;
 constexpr int SC_F3 = 0x3D, SC_ALT_X = 0x2D;
-const char HINT[] = "Use F3 to enter client mode after you log on to igs.";
 const std::string STUB = std::string(ZAVIK_BINARY_DIR) + "/igsstub";
 const std::string TRANSCRIPTS = std::string(ZAVIK_FIXTURES) + "/transcripts/";
 
@@ -60,26 +57,23 @@ inline bool server_prompt() { return d_mode == 1 && mesg && mesg->kind == PROMPT
 
 }  // namespace stubsession
 
-class StubSession : public VpcTest {
+class StubSession : public ProgramTest {
 protected:
     static constexpr int DIALPOLL_US = 5000;   // 2000 looks: ten seconds for a call
 
     void SetUp() override
     {
-        VpcTest::SetUp();
-        ASSERT_TRUE(dir.ok());
+        ProgramTest::SetUp();
         std::signal(SIGPIPE, SIG_IGN);
-        vpc_capture_stdio(true);
     }
     void TearDown() override
     {
-        vpc_set_idle_hook(nullptr, nullptr);
         vpc_unplug(stubsession::PORT);
         for (pid_t p : pids) {
             kill(p, SIGKILL);
             waitpid(p, nullptr, 0);
         }
-        VpcTest::TearDown();
+        ProgramTest::TearDown();
     }
 
     static std::vector<std::string> paths(const std::vector<std::string> &transcripts)
@@ -93,11 +87,16 @@ protected:
     // A stand-in on a free loopback port, recording into NAME.rec; returns the port.
     std::string listen(const std::string &name, const std::vector<std::string> &transcripts)
     {
+        return listen_files(name, paths(transcripts));
+    }
+    // The same with the files it plays named by their whole paths; "" when it did not start.
+    std::string listen_files(const std::string &name, const std::vector<std::string> &files)
+    {
         std::vector<std::string> args = {stubsession::STUB, "-l", "0", "-p",
                                          dir.file(name + ".port"), "-r",
                                          dir.file(name + ".rec")};
-        for (const std::string &t : paths(transcripts))
-            args.push_back(t);
+        for (const std::string &f : files)
+            args.push_back(f);
         std::vector<char *> argv;
         for (std::string &a : args)
             argv.push_back(a.data());
@@ -123,17 +122,22 @@ protected:
     std::string line_to(const std::string &how, const std::string &name,
                         const std::vector<std::string> &transcripts)
     {
-        if (how == "exec") {
-            std::string command = stubsession::STUB + " -r " + dir.file(name + ".rec");
-            for (const std::string &t : paths(transcripts))
-                command += " " + t;
-            return "exec:" + command;
-        }
+        if (how == "exec")
+            return exec_files(name, paths(transcripts));
         std::string port = listen(name, transcripts);
         if (how == "tcp")
             return "tcp:127.0.0.1:" + port;
         modemport = port;
         return "modem";
+    }
+    // The line device that runs a stand-in as a child, recording into NAME.rec and playing
+    // the files named by their whole paths.
+    std::string exec_files(const std::string &name, const std::vector<std::string> &files)
+    {
+        std::string command = stubsession::STUB + " -r " + dir.file(name + ".rec");
+        for (const std::string &f : files)
+            command += " " + f;
+        return "exec:" + command;
     }
 
     void plug(const std::string &device)
@@ -173,17 +177,6 @@ protected:
             .key(0, stubsession::SC_ALT_X);
     }
 
-    int run(Session &s)
-    {
-        char name[] = "zavik";
-        char *argv[] = {name, nullptr};
-        s.install();
-        int status = zavik_main(1, argv);
-        vpc_set_idle_hook(nullptr, nullptr);
-        EXPECT_TRUE(s.finished());
-        return status;
-    }
-
     // What a stand-in received, cut into lines at CR or LF (empty lines dropped).
     std::vector<std::string> received(const std::string &name)
     {
@@ -203,7 +196,6 @@ protected:
         return out;
     }
 
-    TempDir dir;
     std::vector<pid_t> pids;
     std::string modemport;
 };
