@@ -3,9 +3,6 @@
 // what the stand-in received are checked.
 #include <algorithm>
 #include <cctype>
-#include <csignal>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,26 +12,12 @@
 #include "control/zavik.h"
 #include "games/stgmsort.h"
 #include "harness.h"
-#include "session.h"
+#include "stubsession.h"
 #include "tests/clientfixture.h"
 
-namespace fs = std::filesystem;
+using namespace stubsession;
 
 namespace {
-
-constexpr int PORT = 2;
-constexpr int SC_F3 = 0x3D, SC_ALT_X = 0x2D;
-const char HINT[] = "Use F3 to enter client mode after you log on to igs.";
-const std::string STUB = std::string(ZAVIK_BINARY_DIR) + "/igsstub";
-const std::string TRANSCRIPTS = std::string(ZAVIK_FIXTURES) + "/transcripts/";
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> lines_of(const std::string &text)
 {
@@ -80,90 +63,51 @@ Session::Step page_until(const std::string &text)
     };
 }
 
-// Client mode is on and the server's first prompt has been read: the user may type.
-bool server_prompt() { return d_mode == 1 && mesg && mesg->kind == PROMPT; }
-
-class IgsSession : public VpcTest {
+class IgsSession : public StubSession {
 protected:
-    void SetUp() override
-    {
-        VpcTest::SetUp();
-        std::signal(SIGPIPE, SIG_IGN);
-        char tmpl[] = "/tmp/zavik-igs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        setenv("ZAVIK_HOME", tmpl, 1);
-        vpc_capture_stdio(true);
-    }
-    void TearDown() override
-    {
-        vpc_set_idle_hook(nullptr, nullptr);
-        vpc_unplug(PORT);
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        VpcTest::TearDown();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        unsetenv("ZAVIK_HOME");
-    }
-
     // The answers to "who" and "games", active from the start: a transcript that defines them
     // only after its prompt has gone out could miss a command the user types at once.
     std::string list_rules()
     {
-        std::string path = dir + "/lists.txt";
+        std::string path = dir.file("lists.txt");
         std::ofstream(path) << "on who*\n  block " << TRANSCRIPTS << "blocks/who-120.txt\n"
                             << "  send 1 5\nend\non games\n  block " << TRANSCRIPTS
                             << "blocks/games-40.txt\n  send 1 5\nend\n";
         return path;
     }
+    // What the stand-in plays: the list answers, then the transcripts.
+    std::vector<std::string> files(const std::vector<std::string> &transcripts)
+    {
+        std::vector<std::string> out = {list_rules()};
+        for (const std::string &t : paths(transcripts))
+            out.push_back(t);
+        return out;
+    }
 
     // The stand-in on a loopback port, plugged into COM2 as a direct line.
     void start_tcp(const std::vector<std::string> &transcripts)
     {
-        std::vector<std::string> args = {STUB, "-l", "0", "-p", dir + "/port", "-r",
-                                         dir + "/record"};
-        args.push_back(list_rules());
-        for (const std::string &t : transcripts)
-            args.push_back(TRANSCRIPTS + t);
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        for (int i = 0; i < 500 && !fs::exists(dir + "/port"); i++)
-            usleep(10000);
-        std::string port = slurp(dir + "/port");
+        std::string port = listen_files("igs", files(transcripts));
         ASSERT_FALSE(port.empty());
-        port.erase(port.find_last_not_of("\n") + 1);
-        char err[200] = "";
-        ASSERT_EQ(vpc_plug(PORT, ("tcp:127.0.0.1:" + port).c_str(), err, sizeof err), 0) << err;
+        plug("tcp:127.0.0.1:" + port);
     }
 
     // The stand-in behind exec:, already logged in.
     void start_exec(const std::vector<std::string> &transcripts)
     {
-        std::string command = STUB + " -r " + dir + "/record " + list_rules();
-        for (const std::string &t : transcripts)
-            command += " " + TRANSCRIPTS + t;
-        char err[200] = "";
-        ASSERT_EQ(vpc_plug(PORT, ("exec:" + command).c_str(), err, sizeof err), 0) << err;
+        plug(exec_files("igs", files(transcripts)));
     }
 
-    // The stand-in's exit status once it has ended (a few seconds at most).
+    // The exit status of the stand-in on the loopback port once it has ended (a few seconds at
+    // most).
     int stub_status()
     {
+        if (pids.empty())
+            return -2;
         for (int i = 0; i < 500; i++) {
             int status;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
+            if (waitpid(pids.back(), &status, WNOHANG) == pids.back()) {
+                pids.pop_back();   // ended and reaped: nothing for TearDown to stop
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
             usleep(10000);
@@ -174,7 +118,7 @@ protected:
     // The lines the stand-in received, cut at CR, LF, CR LF or CR NUL as it cuts them.
     std::vector<std::string> received()
     {
-        std::string bytes = slurp(dir + "/record");
+        std::string bytes = slurp(dir.file("igs.rec"));
         std::vector<std::string> out;
         std::string line;
         for (size_t i = 0; i < bytes.size(); i++) {
@@ -192,20 +136,6 @@ protected:
             out.push_back(line);
         return out;
     }
-
-    int run(Session &s)
-    {
-        char name[] = "zavik";
-        char *argv[] = {name, nullptr};
-        s.install();
-        int status = zavik_main(1, argv);
-        vpc_set_idle_hook(nullptr, nullptr);
-        EXPECT_TRUE(s.finished());
-        return status;
-    }
-
-    std::string dir;
-    pid_t pid = -1;
 };
 
 // The rows of the who list as shown: two entries to a row with " | " between, in the server's
@@ -451,7 +381,7 @@ TEST_F(IgsSession, PlayAMatchAndScoreIt)
                                         "games 5", "moves 5", "C14", "R6", "C6", "pass", "K10",
                                         "undo", "K10", "done", "toggle client false",
                                         "toggle verbose true", "quit"}));
-    const std::string log = slurp(dir + "/dump1.qev");
+    const std::string log = slurp(dir.file("dump1.qev"));
     EXPECT_EQ(count_of(log, "'Enter Dead Groups:\n'"), 1) << log;
     EXPECT_EQ(count_of(log, "'  bob (B): 60\n  alice (W): 75.5\n'"), 1);
 }
