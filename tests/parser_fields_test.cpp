@@ -7,27 +7,13 @@
 #include "display/video.h"
 #include "games/list.h"
 #include "parser/parse.h"
+#include "tests/parserfixture.h"
 #include "tests/parser_support.h"
 #include "tests/tempdir.h"
 
 namespace {
 
-class Fields : public ::testing::Test {
-protected:
-    ServerMessage *m = nullptr;
-    void SetUp() override
-    {
-        m = mesg = newrecord();
-        boardsize = 19;
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(recordfault(m), nullptr);
-        free(m);
-        mesg = nullptr;
-    }
-    int line(const std::string &s) { return classifyline(m, s.c_str()); }
-};
+class Fields : public RecordTest {};
 
 struct MoveCase {
     const char *text;

@@ -4,25 +4,13 @@
 #include <vector>
 #include "display/video.h"
 #include "parser/parse.h"
+#include "tests/parserfixture.h"
 #include "tests/parser_support.h"
 
 namespace {
 
-class Reader : public ::testing::Test {
+class Reader : public RecordTest {
 protected:
-    ServerMessage *m = nullptr;
-    void SetUp() override
-    {
-        m = mesg = newrecord();
-        boardsize = 19;
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(recordfault(m), nullptr);
-        free(m);
-        mesg = nullptr;
-    }
-    int line(const std::string &s) { return classifyline(m, s.c_str()); }
     std::vector<int> lines(const std::vector<std::string> &ls)
     {
         std::vector<int> r;
