@@ -7,6 +7,7 @@
 #include "control/zavik.h"
 #include "harness.h"
 #include "parser/parse.h"
+#include "tests/debuglog.h"
 #include "tests/goref.h"
 
 inline bool contains(const std::string &s, const std::string &piece)
@@ -25,36 +26,15 @@ protected:
     }
     void TearDown() override
     {
-        if (blah)
-            fclose(blah);
-        blah = nullptr;
-        DEBUG = 0;
+        debuglog::close();
         delete mesg;
         mesg = nullptr;
         VpcTest::TearDown();
     }
 
     // The debug log goes to a temporary file from here on.
-    void openlog()
-    {
-        blah = tmpfile();
-        ASSERT_NE(blah, nullptr);
-        DEBUG = 1;
-    }
-    std::string logtext()
-    {
-        std::string s;
-        if (!blah)
-            return s;
-        fflush(blah);
-        rewind(blah);
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, blah)) > 0)
-            s.append(buf, n);
-        fseek(blah, 0, SEEK_END);
-        return s;
-    }
+    void openlog() { ASSERT_TRUE(debuglog::open()); }
+    static std::string logtext() { return debuglog::text(); }
 
     // Moves first to last of g, each as a MOVE from the server.
     static void feed(const goref::Game &g, int first, int last)

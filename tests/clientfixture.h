@@ -19,6 +19,7 @@
 #include "harness.h"
 #include "parser/parse.h"
 #include "serial/serial.h"
+#include "tests/debuglog.h"
 #include "tests/tempdir.h"
 
 constexpr int SCAN_F1 = 0x3B, SCAN_F2 = 0x3C, SCAN_F3 = 0x3D, SCAN_ALT_T = 0x14,
@@ -93,10 +94,7 @@ protected:
     void TearDown() override
     {
         vpc_set_idle_hook(nullptr, nullptr);
-        if (blah)
-            fclose(blah);
-        blah = nullptr;
-        DEBUG = 0;
+        debuglog::close();
         closelistfile();
         VpcTest::TearDown();
     }

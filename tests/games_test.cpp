@@ -14,6 +14,7 @@
 #include "parser/parse.h"
 #include "serial/serial.h"
 #include "session.h"
+#include "tests/debuglog.h"
 #include "tests/parser_support.h"
 
 namespace {
@@ -180,31 +181,14 @@ protected:
     void TearDown() override
     {
         vpc_set_idle_hook(nullptr, nullptr);
-        if (blah)
-            fclose(blah);
-        blah = nullptr;
-        DEBUG = 0;
+        debuglog::close();
         free(mesg);
         mesg = nullptr;
         VpcTest::TearDown();
     }
 
-    void openlog()
-    {
-        blah = tmpfile();
-        ASSERT_NE(blah, nullptr);
-        DEBUG = 1;
-    }
-    std::string logtext()
-    {
-        std::string s;
-        fflush(blah);
-        rewind(blah);
-        int c;
-        while ((c = fgetc(blah)) != EOF)
-            s += (char)c;
-        return s;
-    }
+    void openlog() { ASSERT_TRUE(debuglog::open()); }
+    static std::string logtext() { return debuglog::text(); }
 
     // A board of game g that the user plays, with one stone at D4, as if set up earlier.
     void playinggame(int g)

@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/testline.h"
 #include "serial/serial.h"
+#include "tests/debuglog.h"
 
 namespace {
 
@@ -49,16 +50,6 @@ std::vector<std::string> poll_lines()
     return lines;
 }
 
-std::string slurp(FILE *f)
-{
-    std::string s;
-    rewind(f);
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        s += (char)c;
-    return s;
-}
-
 class SerialTest : public VpcTest {
 protected:
     void SetUp() override
@@ -69,18 +60,10 @@ protected:
     }
     void TearDown() override
     {
-        if (blah)
-            fclose(blah);
-        blah = nullptr;
-        DEBUG = 0;
+        debuglog::close();
         VpcTest::TearDown();
     }
-    void open_log()
-    {
-        blah = tmpfile();
-        ASSERT_NE(blah, nullptr);
-        DEBUG = 1;
-    }
+    void open_log() { ASSERT_TRUE(debuglog::open()); }
 };
 
 TEST_F(SerialTest, OpeningProgramsTheUartAndTheInterruptController)
@@ -297,7 +280,7 @@ TEST_F(SerialTest, SendingWritesTheBytesAndLogsNonEmptyStrings)
     sendstr(line_end);
     sendchar('x');
     EXPECT_EQ(vpc_line_sent(PORT), "who 5-9\nx");
-    EXPECT_EQ(slurp(blah), ">who 5-9<\n>\n<\n");
+    EXPECT_EQ(debuglog::text(), ">who 5-9<\n>\n<\n");
 }
 
 TEST_F(SerialTest, TheLineReaderLogsEveryByteButCarriageReturns)
@@ -306,7 +289,7 @@ TEST_F(SerialTest, TheLineReaderLogsEveryByteButCarriageReturns)
     vpc_line_feed(PORT, "ab\r\ncd\n");
     pump();
     EXPECT_EQ(poll_lines(), (std::vector<std::string>{"ab", "cd"}));
-    EXPECT_EQ(slurp(blah), "ab\ncd\n");
+    EXPECT_EQ(debuglog::text(), "ab\ncd\n");
 }
 
 TEST_F(SerialTest, AHungUpLineIsReportedLostOnceEveryByteIsRead)

@@ -7,21 +7,12 @@
 #include "harness.h"
 #include "platform/conio.h"
 #include "serial/serial.h"
+#include "tests/debuglog.h"
 
 namespace {
 
 constexpr int PORT = 2;
 constexpr int PLAIN = 0x17;          // term_attr[0] in full colour
-
-std::string slurp(FILE *f)
-{
-    std::string s;
-    rewind(f);
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        s += (char)c;
-    return s;
-}
 
 class TermTest : public VpcTest {
 protected:
@@ -38,10 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        if (blah)
-            fclose(blah);
-        blah = nullptr;
-        DEBUG = TERM_DEBUG = 0;
+        debuglog::close();
         VpcTest::TearDown();
     }
 
@@ -61,18 +49,15 @@ protected:
 
     void open_log()
     {
-        blah = tmpfile();
-        ASSERT_NE(blah, nullptr);
-        DEBUG = 1;
+        ASSERT_TRUE(debuglog::open());
         TERM_DEBUG = 1;
     }
     // What the log gained since the last call.
     std::string new_log()
     {
-        std::string all = slurp(blah);
+        std::string all = debuglog::text();
         std::string fresh = all.substr(logged_);
         logged_ = all.size();
-        fseek(blah, 0, SEEK_END);
         return fresh;
     }
 
