@@ -209,35 +209,9 @@ TEST_F(Dispatch, RestoredBoardWithoutMovesIsAnError)
 
 // --- Status boards -------------------------------------------------------------------------------
 
-namespace {
-
-std::string statusblock(const char *file)
-{
-    std::string path = std::string(ZAVIK_FIXTURES) + "/transcripts/blocks/" + file;
-    FILE *f = fopen(path.c_str(), "rb");
-    std::string s;
-    if (!f)
-        return s;
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    std::string out;
-    for (char c : s) {
-        if (c == '\n')
-            out += "\r\n";
-        else if (c != '\r')
-            out += c;
-    }
-    return out;
-}
-
-}  // namespace
-
 TEST_F(Dispatch, StatusBoardWithoutABoardPutsOneUp)
 {
-    feedraw(statusblock("status-21.txt"));
+    feedraw(block("status-21.txt"));
     run();
     EXPECT_EQ(boardon, 1);
     EXPECT_EQ(boardsize, 9);
@@ -252,14 +226,14 @@ TEST_F(Dispatch, StatusBoardOfTheSameSizeReusesTheBoardAnotherSizeStartsAfresh)
     putgame(12, 1, {{3, 5, 1}, {4, 4, 2}});
     xcur = 1;
     ycur = 2;
-    feedraw(statusblock("status-21.txt"));   // 9x9, as the game on display
+    feedraw(block("status-21.txt"));   // 9x9, as the game on display
     step([] {
         EXPECT_EQ(needrestore, 1);
         EXPECT_EQ(xcur, 1);
         EXPECT_EQ(ycur, 2);
         EXPECT_EQ(boardsize, 9);
     });
-    feedraw(statusblock("status-33.txt") + lines({"1 5"}));   // 13x13, held until the prompt
+    feedraw(block("status-33.txt") + lines({"1 5"}));   // 13x13, held until the prompt
     run();
     EXPECT_EQ(boardsize, 13);
     EXPECT_EQ(xcur, 6);

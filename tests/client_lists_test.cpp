@@ -19,34 +19,6 @@ std::string who5()
                   "27      --   - carol      5m     4d* ", WHOTRAILER});
 }
 
-std::string readfile(const std::string &path)
-{
-    std::string s;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
-// A fixture block as the server sends it, with CR LF line ends.
-std::string block(const char *name)
-{
-    std::string s = readfile(std::string(ZAVIK_FIXTURES) + "/transcripts/blocks/" + name);
-    std::string out;
-    for (char c : s) {
-        if (c == '\n')
-            out += "\r\n";
-        else if (c != '\r')
-            out += c;
-    }
-    return out;
-}
-
 // The entry whose login name is name, as the record holds it.
 std::string entry(const char *name)
 {

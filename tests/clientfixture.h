@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -68,6 +69,21 @@ inline std::string lines(std::initializer_list<std::string> ls)
     for (const std::string &l : ls)
         s += l + "\r\n";
     return s;
+}
+
+// A block of the stand-in's transcripts (transcripts/blocks/NAME) as the server sends it, with
+// CR LF line ends; "" when the file cannot be read.
+inline std::string block(const std::string &name)
+{
+    std::ifstream f(std::string(ZAVIK_FIXTURES) + "/transcripts/blocks/" + name, std::ios::binary);
+    std::string out;
+    for (char c; f.get(c);) {
+        if (c == '\n')
+            out += "\r\n";
+        else if (c != '\r')
+            out += c;
+    }
+    return out;
 }
 
 // The games functions are in place (they are built on their own branch).
