@@ -2,12 +2,11 @@
 // glyphs and colours, then every keystroke it reads as "#N ascii scan" (decimal, hex) and every
 // completed left click as "#N click col row". Alt-X quits (after showing it); Ctrl-Break ends
 // it the way the real program's forced exit does.
-#include <cstdio>
-#include <cstdlib>
 #include "platform/bios.h"
 #include "platform/conio.h"
 #include "platform/dos.h"
 #include "platform/vpc.h"
+#include "driverexit.h"
 
 namespace {
 
@@ -17,17 +16,6 @@ constexpr int MOUSE_INT = 0x33;
 
 int events = 0;
 int buttons = 0;   // left button state at the last poll
-
-[[noreturn]] void forced_exit()
-{
-    window(1, 1, 80, 25);
-    textattr(0x07);
-    clrscr();
-    printf("MY Exit\n");
-    exit(1);
-}
-
-int on_break() { forced_exit(); }
 
 int mouse(int fn, int bx, union REGS *out)
 {
@@ -103,11 +91,7 @@ int program(int, char **)
         cprintf("#%d %d %02X\r\n", ++events, ascii, scan);
         if (ascii == 0 && scan == SCAN_ALT_X) break;
     }
-    window(1, 1, 80, 25);
-    textattr(0x07);
-    clrscr();
-    printf("Bye\n");
-    return 0;
+    return bye();
 }
 
 }  // namespace

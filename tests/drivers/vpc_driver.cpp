@@ -1,24 +1,13 @@
 // A small program on the virtual PC for the host-process tests: asks for a name, greets, then
 // polls the keyboard like a terminal loop until Alt-X. Ctrl-Break (a key script's "break", or
 // SIGINT/SIGTERM/SIGHUP) leaves the way the real program's forced exit does.
-#include <cstdio>
-#include <cstdlib>
 #include "platform/bios.h"
 #include "platform/conio.h"
 #include "platform/dos.h"
 #include "platform/vpc.h"
+#include "driverexit.h"
 
 namespace {
-
-[[noreturn]] void forced_exit()
-{
-    textattr(0x07);
-    clrscr();
-    printf("MY Exit\n");
-    exit(1);
-}
-
-int on_break() { forced_exit(); }
 
 int program(int, char **)
 {
@@ -43,10 +32,7 @@ int program(int, char **)
         if (getch() == 0 && getch() == 0x2D)
             break;
     }
-    textattr(0x07);
-    clrscr();
-    printf("Bye\n");
-    return 0;
+    return bye();
 }
 
 }  // namespace
