@@ -22,6 +22,7 @@
 #include "serial/serial.h"
 #include "tests/debuglog.h"
 #include "tests/tempdir.h"
+#include "tests/text.h"
 
 constexpr int SCAN_F1 = 0x3B, SCAN_F2 = 0x3C, SCAN_F3 = 0x3D, SCAN_ALT_T = 0x14,
               SCAN_ALT_A = 0x1E, SCAN_ALT_S = 0x1F, SCAN_F7 = 0x41, SCAN_F8 = 0x42,
@@ -32,14 +33,6 @@ constexpr int SCAN_F1 = 0x3B, SCAN_F2 = 0x3C, SCAN_F3 = 0x3D, SCAN_ALT_T = 0x14,
 inline bool has(const std::string &s, const std::string &piece)
 {
     return s.find(piece) != std::string::npos;
-}
-
-inline int count_of(const std::string &s, const std::string &piece)
-{
-    int n = 0;
-    for (size_t at = s.find(piece); at != std::string::npos; at = s.find(piece, at + 1))
-        n++;
-    return n;
 }
 
 // The whole screen as CP437 text, rows joined by "\n".

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <png.h>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 #include "platform/bios.h"
@@ -12,16 +11,9 @@
 #include "platform/dos.h"
 #include "tests/harness.h"
 #include "tests/pipe_line.h"
+#include "tests/text.h"
 
 namespace {
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 int mouse_fn(int ax, int bx, int *out_ax, int *cx, int *dx)
 {

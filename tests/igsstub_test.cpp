@@ -25,6 +25,7 @@
 #include "display/video.h"
 #include "parser/parse.h"
 #include "tests/parser_support.h"
+#include "tests/text.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -34,14 +35,6 @@ namespace {
 const std::string stub_path = std::string(ZAVIK_BINARY_DIR) + "/igsstub";
 const std::string transcripts = std::string(ZAVIK_FIXTURES) + "/transcripts";
 constexpr int patience_ms = 5000;  // a limit so a broken stand-in cannot hang the test
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> lines_of(const std::string &path)
 {

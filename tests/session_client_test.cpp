@@ -7,20 +7,13 @@
 #include "harness.h"
 #include "platform/conio.h"
 #include "session.h"
+#include "text.h"
 
 namespace {
 
 using session::HINT;
 using session::PORT;
 constexpr int SC_F2 = 0x3C, SC_F3 = 0x3D, SC_ALT_C = 0x2E, SC_ALT_X = 0x2D;
-
-int count_of(const std::string &s, const std::string &piece)
-{
-    int n = 0;
-    for (size_t at = s.find(piece); at != std::string::npos; at = s.find(piece, at + 1))
-        n++;
-    return n;
-}
 
 class ClientSession : public ProgramTest {
 protected:

@@ -9,6 +9,7 @@
 #include "harness.h"
 #include "platform/conio.h"
 #include "session.h"
+#include "text.h"
 
 namespace {
 
@@ -17,18 +18,6 @@ using session::PORT;
 
 constexpr int SC_F5 = 0x3F, SC_F10 = 0x44, SC_PGUP = 0x49, SC_ALT_A = 0x1E;
 constexpr int SC_ALT_X = 0x2D, SC_ALT_Q = 0x10, SC_ALT_Z = 0x2C;
-
-std::string read_file(const std::string &path)
-{
-    std::string s;
-    if (FILE *f = fopen(path.c_str(), "r")) {
-        int c;
-        while ((c = fgetc(f)) != EOF)
-            s += (char)c;
-        fclose(f);
-    }
-    return s;
-}
 
 bool exists(const std::string &path)
 {
@@ -253,7 +242,7 @@ TEST_F(StartupTest, DumpFileRecordsSentStringsAndTerminalTraffic)
     EXPECT_EQ(run(s), 0);
 
     ASSERT_EQ(sent.substr(0, 2), "\033[");
-    std::string log = read_file(dump(1));
+    std::string log = slurp(dump(1));
     EXPECT_NE(log.find(std::string(":") + HINT + "\n:"), std::string::npos) << log;
     EXPECT_NE(log.find("hi^[[6n<DSR request (6)>\n>" + sent + "<\n^[[1m<text enhance (1)>\n"
                        "bold^J\n"),
@@ -325,9 +314,9 @@ TEST_P(DumpQuestionTest, AllNineTakenAsksBeforeDeleting)
     for (int n = 0; n <= 9; n++) {
         SCOPED_TRACE(n);
         if (!yes)
-            EXPECT_EQ(read_file(dump(n)), "old log\n");
+            EXPECT_EQ(slurp(dump(n)), "old log\n");
         else if (n == 1)
-            EXPECT_EQ(read_file(dump(n)), ">\033[0n<\n");
+            EXPECT_EQ(slurp(dump(n)), ">\033[0n<\n");
         else
             EXPECT_FALSE(exists(dump(n)));
     }

@@ -4,8 +4,6 @@
 #pragma once
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include "control/zavik.h"
 #include "parser/parse.h"
 #include "session.h"
+#include "text.h"
 
 namespace stubsession {
 
@@ -21,14 +20,6 @@ using session::PORT;
 constexpr int SC_F3 = 0x3D, SC_ALT_X = 0x2D;
 const std::string STUB = std::string(ZAVIK_BINARY_DIR) + "/igsstub";
 const std::string TRANSCRIPTS = std::string(ZAVIK_FIXTURES) + "/transcripts/";
-
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 inline bool shown(const std::string &text)
 {
@@ -112,7 +103,7 @@ protected:
         const std::string portfile = dir.file(name + ".port");
         for (int i = 0; i < 500 && !std::filesystem::exists(portfile); i++)
             usleep(10000);
-        std::string port = stubsession::slurp(portfile);
+        std::string port = slurp(portfile);
         port.erase(port.find_last_not_of("\n") + 1);
         return port;
     }
@@ -182,7 +173,7 @@ protected:
     {
         std::vector<std::string> out;
         std::string line;
-        for (char c : stubsession::slurp(dir.file(name + ".rec"))) {
+        for (char c : slurp(dir.file(name + ".rec"))) {
             if (c != '\r' && c != '\n' && c != '\0') {
                 line += c;
                 continue;
