@@ -33,9 +33,9 @@ public:
     virtual void service() {}
 };
 
-// Builds the device a spec names ("modem", "tcp:HOST:PORT", "tty:DEVICE", "exec:COMMAND",
+// Builds the device a name stands for ("modem", "tcp:HOST:PORT", "tty:DEVICE", "exec:COMMAND",
 // "test"). nullptr with a message in err on failure.
-std::unique_ptr<LineDevice> make_line_device(const char *spec, char *err, size_t errlen);
+std::unique_ptr<LineDevice> make_line_device(const char *device, char *err, size_t errlen);
 
 std::unique_ptr<LineDevice> make_modem_line(char *err, size_t errlen);
 std::unique_ptr<LineDevice> make_tcp_line(const char *hostport, char *err, size_t errlen);

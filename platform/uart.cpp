@@ -363,7 +363,7 @@ bool uart_port_write(int port, unsigned char v)
 
 // --- Plugging devices in -----------------------------------------------------------------------
 
-int vpc_plug(int com, const char *spec, char *err, size_t errlen)
+int vpc_plug(int com, const char *device, char *err, size_t errlen)
 {
     Uart *u = com_port(com);
     if (!u) {
@@ -372,10 +372,10 @@ int vpc_plug(int com, const char *spec, char *err, size_t errlen)
     }
     if (errlen)
         err[0] = 0;
-    std::unique_ptr<LineDevice> dev = make_line_device(spec, err, errlen);
+    std::unique_ptr<LineDevice> dev = make_line_device(device, err, errlen);
     if (!dev) {
         if (errlen && !err[0])
-            snprintf(err, errlen, "the line device '%s' cannot be opened", spec);
+            snprintf(err, errlen, "the line device '%s' cannot be opened", device);
         return -1;
     }
     uart_plug_device(com, std::move(dev));

@@ -63,7 +63,7 @@ void vpc_clear_tones();
 // --- Serial ports --------------------------------------------------------------------------
 // Plug a line device into COM1..COM4: "modem", "tcp:HOST:PORT", "tty:DEVICE", "exec:COMMAND",
 // or "test" (a line the tests feed and read). Returns 0, or -1 with a message in err.
-int vpc_plug(int com, const char *spec, char *err, size_t errlen);
+int vpc_plug(int com, const char *device, char *err, size_t errlen);
 void vpc_unplug(int com);
 bool vpc_line_dtr(int com);   // the UART's modem-control outputs as the device sees them
 bool vpc_line_rts(int com);

@@ -44,7 +44,7 @@ void interrupts_deliver();             // runs every handler whose interrupt may
 bool interrupts_backlog();             // a receive interrupt is still waiting to be taken
 unsigned long interrupts_delivered();  // a count of handler runs
 LineDevice *uart_device(int com);      // 1..4; nullptr when the port is empty
-void uart_plug_device(int com, std::unique_ptr<LineDevice> dev);   // vpc_plug without a spec
+void uart_plug_device(int com, std::unique_ptr<LineDevice> dev);   // vpc_plug with a device already built
 unsigned long line_activity();         // changes whenever a test line is fed or hung up
 void line_activity_note();
 void pic_reset();

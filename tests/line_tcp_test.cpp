@@ -246,7 +246,7 @@ TEST(TcpLine, AddressesThatCannotBeReachedAreReported)
     std::string refused = closed.addr();
     closed.stop_listening();
     struct {
-        std::string spec;
+        std::string device;
         const char *message;
     } cases[] = {
         {"127.0.0.1:port", "bad address"},
@@ -256,9 +256,9 @@ TEST(TcpLine, AddressesThatCannotBeReachedAreReported)
         {"no-such-host.invalid:23", "cannot resolve no-such-host.invalid"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.device);
         char err[200] = "";
-        EXPECT_EQ(make_tcp_line(c.spec.c_str(), err, sizeof err), nullptr);
+        EXPECT_EQ(make_tcp_line(c.device.c_str(), err, sizeof err), nullptr);
         EXPECT_NE(strstr(err, c.message), nullptr) << err;
     }
 }
