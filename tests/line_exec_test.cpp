@@ -20,7 +20,7 @@ std::unique_ptr<LineDevice> run(const char *command)
 
 // True when no process of ours is left: children, and (with the test as their reaper) the
 // children's children too. Zombies are reaped on the way.
-bool no_processes_left(int ms = 1500)
+bool no_processes_left(int ms = 5000)   // a limit for a loaded machine, not a speed
 {
     long long end = test_now_ms() + ms;
     for (;;) {
