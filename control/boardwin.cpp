@@ -136,6 +136,19 @@ void boardkey(const BoardKey &k)
 
 // --- Switching windows -----------------------------------------------------------------------
 
+// The active window gets the focus: the board cursor on its point, or the command line's
+// cursor mark behind the typed text.
+static void focus_window(void)
+{
+    if (boardmode) {
+        setwin(txt_boardwin);
+        setcursor(xcur, ycur);
+    } else {
+        setwin(txt_serverwin);
+        addcharline(markcol(), '_');
+    }
+}
+
 void switchmode(void)
 {
     // The cursor starts in the centre, and goes back there when a smaller board has left it
@@ -149,13 +162,7 @@ void switchmode(void)
     else
         deletechar(markcol());
     boardmode = 1 - boardmode;
-    if (boardmode) {
-        setwin(txt_boardwin);
-        setcursor(xcur, ycur);
-    } else {
-        setwin(txt_serverwin);
-        addcharline(markcol(), '_');
-    }
+    focus_window();
     show_stat(3);
 }
 
@@ -200,13 +207,7 @@ void set_amode(void)
     clrscr();
     if (boardon) {
         redrawboard(0);
-        if (boardmode) {
-            setwin(txt_boardwin);
-            setcursor(xcur, ycur);
-        } else {
-            setwin(txt_serverwin);
-            addcharline(markcol(), '_');
-        }
+        focus_window();
         if (prefix[0])
             showprefix(prefix);
     } else {
