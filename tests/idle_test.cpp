@@ -5,8 +5,8 @@
 #include <unistd.h>
 #include "platform/bios.h"
 #include "platform/dos.h"
-#include "platform/line.h"
-#include "platform/vpc_internal.h"
+#include "platform/hw/vpc_internal.h"
+#include "platform/line/line.h"
 #include "tests/harness.h"
 #include "tests/pipe_line.h"
 

@@ -3,7 +3,7 @@
 #include "platform/bios.h"
 #include "platform/conio.h"
 #include "platform/dos.h"
-#include "platform/keys.h"
+#include "platform/hw/keys.h"
 #include "tests/harness.h"
 
 class Keyboard : public VpcTest {};

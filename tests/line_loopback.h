@@ -11,7 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include "platform/line.h"
+#include "platform/line/line.h"
 
 inline long long test_now_ms()
 {

@@ -1,7 +1,7 @@
 // The tcp: line device and the telnet it speaks, against a loopback server.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "platform/line_io.h"
+#include "platform/line/line_io.h"
 #include "tests/line_loopback.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <unistd.h>
 #include "platform/dos.h"
-#include "platform/line.h"
-#include "platform/vpc_internal.h"
+#include "platform/hw/vpc_internal.h"
+#include "platform/line/line.h"
 
 class PipeLine : public LineDevice {
 public:

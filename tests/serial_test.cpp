@@ -8,7 +8,7 @@
 #include "platform/bios.h"
 #include "platform/conio.h"
 #include "platform/dos.h"
-#include "platform/testline.h"
+#include "platform/line/testline.h"
 #include "serial/serial.h"
 #include "tests/debuglog.h"
 

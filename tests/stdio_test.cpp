@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include "platform/conio.h"
-#include "platform/vpc_internal.h"
+#include "platform/host/host.h"
 #include "tests/harness.h"
 
 class Stdio : public VpcTest {};

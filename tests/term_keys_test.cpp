@@ -2,7 +2,7 @@
 // curses and the key table into BIOS keystrokes, clicks into mouse driver state.
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include "platform/term_keys.h"
+#include "platform/present/term_keys.h"
 #include "tests/tempdir.h"
 #include "tests/term_pty.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <clocale>
 #include <cstring>
-#include "platform/term_look.h"
+#include "platform/present/term_look.h"
 
 namespace {
 

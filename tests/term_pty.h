@@ -12,7 +12,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-#include "platform/term_presenter.h"
+#include "platform/present/term_presenter.h"
 
 // A pty whose master side is read all the time, so that the presenter never blocks writing.
 class TermPty {

@@ -4,7 +4,7 @@
 #include "platform/bios.h"
 #include "platform/conio.h"
 #include "platform/dos.h"
-#include "platform/testline.h"
+#include "platform/line/testline.h"
 #include "tests/harness.h"
 
 namespace {

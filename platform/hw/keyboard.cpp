@@ -1,0 +1,198 @@
+// The keyboard: a bounded queue of BIOS keystrokes filled by presenters and tests, Ctrl-Break,
+// and the console library's and BIOS's ways of reading it. Reading with nothing queued serves
+// the machine and waits (see machine_wait), so the serial line keeps running meanwhile.
+#include <csignal>
+#include <cstdlib>
+#include "platform/bios.h"
+#include "platform/conio.h"
+#include "platform/dos.h"
+#include "platform/hw/keys.h"
+#include "platform/hw/vpc_internal.h"
+#include "platform/vpc.h"
+
+namespace {
+
+// Far more than the BIOS's 15 slots, so that a test or a pasted line never loses keys; a key
+// arriving at a full queue is dropped, as the BIOS drops it.
+constexpr size_t KEYQUEUE = 1024;
+constexpr int IDLE_WAIT_MS = 10;   // the longest an idle look at the keyboard sleeps
+
+struct Keyboard {
+    BiosKey queue[KEYQUEUE];
+    size_t head, count;
+    int pending_scan;        // getch: the scan code that follows a 0 just returned; -1 none
+    bool brk;                // Ctrl-Break pressed and not yet reported
+    int (*brk_handler)(void);
+};
+
+Keyboard kb;
+volatile sig_atomic_t signal_break = 0;
+
+// A signal's Ctrl-Break becomes an ordinary one at the next look at the keyboard.
+bool break_pending()
+{
+    if (signal_break) {
+        signal_break = 0;
+        kb.brk = true;
+    }
+    return kb.brk;
+}
+
+BiosKey pop_key()
+{
+    BiosKey k = kb.queue[kb.head];
+    kb.head = (kb.head + 1) % KEYQUEUE;
+    kb.count--;
+    return k;
+}
+
+// Ctrl-Break while the program waits for a key: the handler installed with ctrlbrk() decides;
+// returning 0, or no handler at all, ends the program as DOS does.
+void break_while_waiting()
+{
+    kb.brk = false;
+    if (kb.brk_handler && kb.brk_handler() != 0)
+        return;
+    exit(1);
+}
+
+// Waits for a keystroke. With no presenter that could ever deliver one, an idle hook that
+// gives nothing means nothing ever will: fail loudly instead of hanging.
+BiosKey wait_key(const char *what)
+{
+    for (;;) {
+        vpc_service();
+        if (break_pending()) {
+            break_while_waiting();
+            continue;
+        }
+        if (kb.count > 0)
+            return pop_key();
+        bool hooked = machine_has_hook();
+        bool acted = machine_call_hook();
+        if (kb.count > 0 || break_pending())
+            continue;
+        if (!machine_input_possible() && (!hooked || !acted)) {
+            vpc_diag("zavik: %s waits for a key, but no key can arrive: no presenter takes "
+                     "input%s\n", what, hooked ? " and the idle hook gave none" :
+                     " and no idle hook is set");
+            abort();
+        }
+        machine_wait(-1);
+    }
+}
+
+// bioskey(1) and kbhit: a look at the queue. Finding nothing, and nothing new from the lines
+// either (no handler ran, none is waiting), it idles briefly in machine_wait.
+bool poll_key()
+{
+    unsigned long before = interrupts_delivered();
+    vpc_service();
+    if (kb.count > 0 || kb.pending_scan >= 0 || break_pending())
+        return true;
+    machine_call_hook();
+    vpc_service();
+    if (kb.count > 0 || break_pending())
+        return true;
+    if (interrupts_delivered() == before && !interrupts_backlog())
+        machine_wait(IDLE_WAIT_MS);
+    return kb.count > 0 || break_pending();
+}
+
+}  // namespace
+
+void keyboard_reset()
+{
+    kb.head = kb.count = 0;
+    kb.pending_scan = -1;
+    kb.brk = false;
+    kb.brk_handler = nullptr;
+    signal_break = 0;
+}
+
+size_t keyboard_queued() { return kb.count; }
+bool keyboard_break_pending() { return break_pending(); }
+
+void keyboard_note_signal_break()
+{
+    signal_break = 1;
+    machine_signal_wake();
+}
+
+// --- Presenters and tests --------------------------------------------------------------------
+
+void vpc_key(int ascii, int scan)
+{
+    if (kb.count == KEYQUEUE)
+        return;
+    kb.queue[(kb.head + kb.count) % KEYQUEUE] =
+        BiosKey{static_cast<unsigned char>(ascii), static_cast<unsigned char>(scan)};
+    kb.count++;
+}
+
+void vpc_keys(const char *text)
+{
+    for (; *text; text++) {
+        BiosKey k = key_for_char(static_cast<unsigned char>(*text));
+        vpc_key(k.ascii, k.scan);
+    }
+}
+
+void vpc_ctrl_break() { kb.brk = true; }
+
+bool vpc_key_waiting() { return kb.count > 0; }
+
+// --- The program's side ------------------------------------------------------------------------
+
+int getch(void)
+{
+    if (kb.pending_scan >= 0) {
+        int scan = kb.pending_scan;
+        kb.pending_scan = -1;
+        return scan;
+    }
+    BiosKey k = wait_key("getch()");
+    if (k.ascii == 0) {
+        kb.pending_scan = k.scan;
+        return 0;
+    }
+    return k.ascii;
+}
+
+// The second half of an extended key is a scan code, not a character: it is not echoed.
+int getche(void)
+{
+    bool scan = kb.pending_scan >= 0;
+    int c = getch();
+    if (c != 0 && !scan)
+        putch(c);
+    return c;
+}
+
+int kbhit(void) { return poll_key() && (kb.count > 0 || kb.pending_scan >= 0); }
+
+int bioskey(int cmd)
+{
+    switch (cmd) {
+    case 0: {
+        BiosKey k = wait_key("bioskey(0)");
+        return k.scan << 8 | k.ascii;
+    }
+    case 1:
+        if (!poll_key())
+            return 0;
+        if (break_pending()) {
+            kb.brk = false;
+            return -1;
+        }
+        if (kb.count == 0)
+            return 0;
+        return kb.queue[kb.head].scan << 8 | kb.queue[kb.head].ascii;
+    case 2:
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void ctrlbrk(int (*handler)(void)) { kb.brk_handler = handler; }

@@ -1,0 +1,236 @@
+// The machine as a whole: power-on, the service loop that runs whenever the program calls
+// into the platform, the idle wait, the presenter (the monitor) and the tests' idle hook.
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#include "platform/hw/vpc_internal.h"
+#include "platform/line/line.h"
+#include "platform/present/presenter.h"
+#include "platform/vpc.h"
+
+namespace {
+
+constexpr int REFRESH_MS = 20;       // at most this often from vpc_service; idle waits at once
+constexpr int HOOK_WAIT_MS = 10;     // a wait never outlasts this while something must poll
+constexpr int DIAGMAX = 1024;
+
+Presenter *presenter = nullptr;      // the running presenter, or nullptr ("none")
+Presenter *retired = nullptr;        // stopped, deleted at the next vpc_present
+vpc_idle_fn hook = nullptr;
+void *hook_ctx = nullptr;
+bool in_hook = false;
+int wake_pipe[2] = {-1, -1};
+unsigned refreshed_generation = ~0u;
+std::chrono::steady_clock::time_point refreshed_at;
+
+void open_wake_pipe()
+{
+    if (wake_pipe[0] >= 0)
+        return;
+    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        wake_pipe[0] = wake_pipe[1] = -1;
+}
+
+void drain_wake_pipe()
+{
+    char buf[64];
+    while (wake_pipe[0] >= 0 && read(wake_pipe[0], buf, sizeof buf) > 0) {
+    }
+}
+
+}  // namespace
+
+// --- Power-on and service -----------------------------------------------------------------------
+
+void vpc_reset()
+{
+    console_reset();
+    video_reset();
+    keyboard_reset();
+    clock_reset();
+    speaker_reset();
+    mouse_reset_machine();
+    uart_reset();
+    pic_reset();
+    hook = nullptr;
+    hook_ctx = nullptr;
+}
+
+void vpc_service()
+{
+    uart_service_devices();
+    interrupts_deliver();
+    machine_refresh(false);
+}
+
+void machine_refresh(bool force)
+{
+    if (!presenter)
+        return;
+    unsigned gen = vpc_screen_generation();
+    if (gen == refreshed_generation)
+        return;
+    auto now = std::chrono::steady_clock::now();
+    if (!force && now - refreshed_at < std::chrono::milliseconds(REFRESH_MS))
+        return;
+    refreshed_generation = gen;
+    refreshed_at = now;
+    presenter->refresh();
+}
+
+// --- The idle wait ---------------------------------------------------------------------------
+
+int machine_wake_fd()
+{
+    open_wake_pipe();
+    return wake_pipe[0];
+}
+
+void machine_signal_wake()
+{
+    if (wake_pipe[1] >= 0) {
+        ssize_t n = write(wake_pipe[1], "!", 1);
+        (void)n;   // a full pipe already holds a wake-up
+    }
+}
+
+// One poll() over everything that can bring work: the presenter's input, each line device
+// that can deliver (a device hides its descriptor while flow control holds its input back),
+// and the pipe that signal handlers write to. Device timers shorten the wait.
+void machine_wait(int max_ms)
+{
+    machine_refresh(true);
+    open_wake_pipe();
+    struct pollfd fds[2 + VPC_COM_PORTS];
+    nfds_t n = 0;
+    int timeout = max_ms;
+    auto shorten = [&timeout](int ms) {
+        if (ms >= 0 && (timeout < 0 || ms < timeout))
+            timeout = ms;
+    };
+    if (wake_pipe[0] >= 0)
+        fds[n++] = pollfd{wake_pipe[0], POLLIN, 0};
+    bool real_source = false;
+    int presenter_slot = -1;
+    if (presenter) {
+        int fd = presenter->input_fd();
+        if (fd >= 0) {
+            presenter_slot = static_cast<int>(n);
+            fds[n++] = pollfd{fd, POLLIN, 0};
+            real_source = true;
+        } else if (presenter->input_possible()) {
+            shorten(HOOK_WAIT_MS);   // it works from a script and needs a look now and then
+        }
+    }
+    for (int com = 1; com <= VPC_COM_PORTS; com++) {
+        LineDevice *dev = uart_device(com);
+        if (!dev)
+            continue;
+        int fd = dev->poll_fd();
+        if (fd >= 0) {
+            fds[n++] = pollfd{fd, POLLIN, 0};
+            real_source = true;
+        }
+        shorten(dev->timeout_ms());
+    }
+    if (hook)
+        shorten(HOOK_WAIT_MS);
+    if (clock_is_virtual() && !real_source)
+        timeout = 0;   // tests on the virtual clock never sleep for nothing
+    if (poll(fds, n, timeout) < 0 && errno != EINTR)
+        timeout = 0;
+    drain_wake_pipe();
+    if (presenter && (presenter_slot < 0 || fds[presenter_slot].revents != 0))
+        presenter->pump_input();
+    vpc_service();
+}
+
+// --- Presenters ---------------------------------------------------------------------------------
+
+Presenter *machine_presenter() { return presenter; }
+
+bool machine_input_possible() { return presenter && presenter->input_possible(); }
+
+int vpc_present(const char *name, char *err, size_t errlen)
+{
+    vpc_unpresent();
+    delete retired;
+    retired = nullptr;
+    Presenter *p = nullptr;
+    if (strcmp(name, "none") == 0)
+        return 0;
+    if (strcmp(name, "term") == 0)
+        p = make_term_presenter();
+    else if (strcmp(name, "headless") == 0)
+        p = make_headless_presenter();
+    else {
+        snprintf(err, errlen, "unknown display '%s' (use term or headless)", name);
+        return -1;
+    }
+    if (!p) {
+        snprintf(err, errlen, "the %s display is not available in this build", name);
+        return -1;
+    }
+    if (!p->start(err, errlen)) {
+        delete p;
+        return -1;
+    }
+    presenter = p;
+    refreshed_generation = ~0u;
+    machine_refresh(true);
+    return 0;
+}
+
+// Also called from crash-signal handlers: only stops, frees nothing.
+void vpc_unpresent()
+{
+    Presenter *p = presenter;
+    if (!p)
+        return;
+    presenter = nullptr;
+    retired = p;
+    p->stop();
+}
+
+// --- The tests' idle hook ------------------------------------------------------------------------
+
+void vpc_set_idle_hook(vpc_idle_fn fn, void *ctx)
+{
+    hook = fn;
+    hook_ctx = ctx;
+}
+
+bool machine_has_hook() { return hook != nullptr; }
+
+bool machine_call_hook()
+{
+    if (!hook || in_hook)
+        return false;
+    size_t keys = keyboard_queued();
+    unsigned long activity = line_activity();
+    in_hook = true;
+    hook(hook_ctx);
+    in_hook = false;
+    return keyboard_queued() != keys || keyboard_break_pending() || line_activity() != activity;
+}
+
+// --- Diagnostics -------------------------------------------------------------------------------
+
+void vpc_diag(const char *fmt, ...)
+{
+    char buf[DIAGMAX];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0)
+        return;
+    size_t len = n < DIAGMAX ? static_cast<size_t>(n) : DIAGMAX - 1;
+    ssize_t w = write(2, buf, len);
+    (void)w;
+}

@@ -1,0 +1,46 @@
+// platform/line: what plugs into a COM port (modem, tcp, tty, exec and test lines, telnet).
+// May use C++, POSIX (sockets, termios, processes), libtelnet, vpc.h, io.h, hw/vpc_internal.h.
+//
+// A line device is the far side of the UART's serial line.
+#pragma once
+#include <cstddef>
+#include <memory>
+
+class LineDevice {
+public:
+    virtual ~LineDevice() = default;
+
+    // The next byte from the far end. 1: *b holds it. 0: nothing now. -1: the far end is gone
+    // (carrier lost, connection closed, device ended) and every byte it sent has been given.
+    virtual int recv(unsigned char *b) = 0;
+    // A byte the UART's transmitter sends.
+    virtual void send(unsigned char b) = 0;
+    // The modem-control outputs changed. DTR low hangs a modem up; RTS low asks the far end
+    // to stop sending (a device must then stop taking bytes in, so that flow control is real).
+    virtual void control(bool dtr, bool rts) = 0;
+    // The UART's framing: baud rate (115200 / divisor), data bits, parity 'N', 'E' or 'O'.
+    virtual void framing(long baud, int databits, char parity, int stopbits) {
+        (void)baud; (void)databits; (void)parity; (void)stopbits;
+    }
+    // Data carrier detect, as the modem status register shows it.
+    virtual bool carrier() = 0;
+    // A descriptor that becomes readable when recv may have something, for the idle wait;
+    // -1 when there is none, and while flow control holds input back (so that the idle wait
+    // does not spin on a descriptor the device will not read).
+    virtual int poll_fd() const { return -1; }
+    // Time until the device needs service() again without input (guard times, timers), in ms;
+    // -1 for never.
+    virtual int timeout_ms() const { return -1; }
+    // Periodic work: read sockets and pipes into the device's own bounded buffer, run timers.
+    virtual void service() {}
+};
+
+// Builds the device a name stands for ("modem", "tcp:HOST:PORT", "tty:DEVICE", "exec:COMMAND",
+// "test"). nullptr with a message in err on failure.
+std::unique_ptr<LineDevice> make_line_device(const char *device, char *err, size_t errlen);
+
+std::unique_ptr<LineDevice> make_modem_line(char *err, size_t errlen);
+std::unique_ptr<LineDevice> make_tcp_line(const char *hostport, char *err, size_t errlen);
+std::unique_ptr<LineDevice> make_tty_line(const char *device, char *err, size_t errlen);
+std::unique_ptr<LineDevice> make_exec_line(const char *command, char *err, size_t errlen);
+std::unique_ptr<LineDevice> make_test_line();

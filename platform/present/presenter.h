@@ -1,0 +1,25 @@
+// platform/present: the monitors (the terminal through ncursesw, headless with a key script, PNG).
+// May use C++, POSIX, ncursesw, libpng, zlib, vpc.h and hw/ (screen, keyboard, mouse, speaker).
+//
+// A presenter shows the screen to a person and turns their keys and clicks into BIOS keystrokes
+// and mouse state.
+#pragma once
+#include <cstddef>
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    virtual bool start(char *err, size_t errlen) = 0;
+    virtual void stop() = 0;            // restores whatever the presenter took over
+    virtual void refresh() = 0;         // shows what changed since the last refresh
+    virtual int input_fd() const { return -1; }   // readable when pump_input has work
+    virtual void pump_input() {}        // decodes waiting input into vpc_key / vpc_mouse
+    // Keys can still arrive (a terminal: always; a key script: until it ends). When none can,
+    // a wait for a key fails loudly instead of hanging.
+    virtual bool input_possible() const { return input_fd() >= 0; }
+    virtual void bell() {}
+    virtual void tone(unsigned hz) { (void)hz; }   // 0 silences it
+};
+
+Presenter *make_term_presenter();
+Presenter *make_headless_presenter();

@@ -1,0 +1,103 @@
+// The terminal presenter: the virtual screen on the host terminal through ncursesw, keys and
+// clicks from it. Internal to platform/; tests and benchmarks drive it on a pty.
+#pragma once
+#include "platform/present/presenter.h"
+#include "platform/present/term_look.h"
+#include "platform/vpc.h"
+#include <atomic>
+#include <termios.h>
+#include <vector>
+
+// Where decoded input goes. The defaults are the virtual PC's keyboard and mouse.
+struct TermSink {
+    void (*key)(void *ctx, int ascii, int scan);
+    void (*ctrl_break)(void *ctx);
+    void (*mouse)(void *ctx, int x, int y, int buttons);   // driver coordinates, buttons held
+    void *ctx;
+};
+
+struct TermOptions {
+    int in_fd = 0;              // the terminal's keyboard side
+    int out_fd = 1;             // the terminal's screen side
+    const char *term = nullptr; // terminal type; nullptr for $TERM
+    const TermSink *sink = nullptr;
+};
+
+// One picture of the virtual monitor.
+struct TermFrame {
+    VpcCell cells[VPC_ROWS * VPC_COLS];
+    int col, row;                               // cursor, 1-based
+    unsigned char palette[TERM_PALETTE_SIZE];   // EGA palette registers
+};
+
+// The smallest terminal that can show the whole screen.
+constexpr int TERM_MIN_COLS = VPC_COLS;
+constexpr int TERM_MIN_ROWS = VPC_ROWS;
+
+class TermPresenter : public Presenter {
+public:
+    explicit TermPresenter(const TermOptions &opt);
+    ~TermPresenter() override;
+    bool start(char *err, size_t errlen) override;
+    void stop() override;
+    void refresh() override;
+    int input_fd() const override;
+    void pump_input() override;
+    void bell() override;
+    void tone(unsigned hz) override;
+
+    // Draws a frame, writing only the cells that differ from the frame shown before.
+    void show(const TermFrame &f);
+    // The terminal is smaller than the screen and shows the size it needs instead.
+    bool too_small() const { return too_small_; }
+    TermCaps caps() const { return caps_; }
+
+    // How one attribute byte is drawn under the current palette.
+    struct CellLook {
+        bool valid;
+        unsigned attrs;   // curses attributes
+        int pair;
+    };
+
+private:
+    void draw();
+    void draw_size_message();
+    void handle_resize();
+    void handle_mouse();
+    void input(bool is_code, unsigned value);
+    int pair_for(int fg, int bg);
+    void prepare_restore();
+
+    TermOptions opt_;
+    TermSink sink_;
+    bool started_ = false;
+    std::atomic<bool> stopped_{false};
+    void *screen_ = nullptr;        // the curses SCREEN
+    void *in_file_ = nullptr;       // FILE streams on duplicates of the terminal's descriptors
+    void *out_file_ = nullptr;
+    int in_fd_ = -1, out_fd_ = -1;  // the terminal, through the streams' descriptors
+    int epoll_fd_ = -1;             // readable on keyboard input or a resize
+    int wait_fd_ = -1;              // what the idle wait polls
+    int winch_pipe_[2] = {-1, -1};
+    struct termios saved_in_ {}, saved_out_ {};
+    bool have_in_ = false, have_out_ = false;
+    char restore_[256] = "";        // written on stop: modes off, the host screen back
+    size_t restore_len_ = 0;
+
+    TermCaps caps_{0, false};
+    TermGlyphs glyphs_{};
+    TermFrame frame_{};             // the picture to show
+    TermFrame shown_{};             // what the terminal shows
+    bool have_frame_ = false;       // frame_ holds a picture
+    bool all_dirty_ = true;         // the terminal shows none of it (start, resize, message)
+    bool too_small_ = false;
+    unsigned generation_ = 0;
+    bool have_generation_ = false;
+    CellLook looks_[256] = {};
+    std::vector<int> pairs_;        // colour pair of each (fg, bg) host colour combination
+    int next_pair_ = 1;
+    int buttons_ = 0;               // mouse buttons held, as the driver's bits
+    bool sounding_ = false;
+};
+
+Presenter *make_term_presenter(const TermOptions &opt);
