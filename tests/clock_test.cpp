@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include "platform/conio.h"
 #include "platform/dos.h"
 #include "platform/io.h"

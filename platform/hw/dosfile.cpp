@@ -1,10 +1,11 @@
-// DOS services around files and memory: the program's own directory, far memory and the
-// library's error text.
+// DOS services around files and memory: the file and handle calls, the program's own directory,
+// far memory and the library's error text.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <unistd.h>
 #include "platform/dos.h"
 #include "platform/io.h"
 #include "platform/vpc.h"
@@ -34,6 +35,12 @@ bool refuse(void)
 }  // namespace
 
 void vpc_far_refuse(int n) { far_refusals = n; }
+
+// The DOS calls are the host's: the access modes and the results have the same meaning.
+int dos::access(const char *path, int amode) { return ::access(path, amode); }
+int dos::unlink(const char *path) { return ::unlink(path); }
+int dos::dup(int handle) { return ::dup(handle); }
+int dos::close(int handle) { return ::close(handle); }
 
 const char *progfile(const char *name)
 {
