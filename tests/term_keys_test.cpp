@@ -2,6 +2,7 @@
 // curses and the key table into BIOS keystrokes, clicks into mouse driver state.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include "platform/hw/keys.h"
 #include "platform/present/term_keys.h"
 #include "tests/tempdir.h"
 #include "tests/term_pty.h"
@@ -141,13 +142,23 @@ TEST(TermKeys, LoneEscapeIsEsc)
     EXPECT_EQ(rig.rec.events[0], "key 27 01");
 }
 
-// Every key of the table has a distinct scan code unless it is another name for the same key.
+// Every row names a key of the key table, and two rows give the same keystroke only when they
+// are other ways of sending the same key.
 TEST(TermKeys, TableRowsAgreeOnEachKey)
 {
+    BiosKey keys[512];
+    ASSERT_LE(term_key_count, 512);
+    for (int i = 0; i < term_key_count; i++)
+        ASSERT_TRUE(key_by_name(term_key_rows[i].name, &keys[i])) << term_key_rows[i].name;
+    for (int i = 0; i < term_char_count; i++)
+        if (!term_char_rows[i].ctrl_break) {
+            BiosKey k;
+            EXPECT_TRUE(key_by_name(term_char_rows[i].name, &k)) << term_char_rows[i].name;
+        }
     for (int i = 0; i < term_key_count; i++) {
         for (int j = i + 1; j < term_key_count; j++) {
             const TermKeyRow &a = term_key_rows[i], &b = term_key_rows[j];
-            if (a.ascii == b.ascii && a.scan == b.scan) {
+            if (keys[i].ascii == keys[j].ascii && keys[i].scan == keys[j].scan) {
                 EXPECT_STREQ(a.name, b.name) << "rows " << i << " and " << j;
             }
             if (a.code) {

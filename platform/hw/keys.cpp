@@ -45,6 +45,16 @@ constexpr NamedKey named_keys[] = {
     {"Ins", {0, 0x52}},   {"Del", {0, 0x53}},
     {"Ctrl-PgUp", {0, 0x84}}, {"Ctrl-PgDn", {0, 0x76}}, {"Ctrl-Home", {0, 0x77}},
     {"Ctrl-End", {0, 0x75}},  {"Ctrl-Left", {0, 0x73}}, {"Ctrl-Right", {0, 0x74}},
+    {"Shift-F11", {0, 0x87}}, {"Shift-F12", {0, 0x88}}, {"Ctrl-F11", {0, 0x89}},
+    {"Ctrl-F12", {0, 0x8A}},  {"Alt-F11", {0, 0x8B}},   {"Alt-F12", {0, 0x8C}},
+    {"Ctrl-Up", {0, 0x8D}},   {"Ctrl-Down", {0, 0x91}}, {"Ctrl-Ins", {0, 0x92}},
+    {"Ctrl-Del", {0, 0x93}},  {"Alt--", {0, 0x82}},     {"Alt-=", {0, 0x83}},
+    {"Keypad-0", {'0', 0x52}}, {"Keypad-1", {'1', 0x4F}}, {"Keypad-2", {'2', 0x50}},
+    {"Keypad-3", {'3', 0x51}}, {"Keypad-4", {'4', 0x4B}}, {"Keypad-5", {'5', 0x4C}},
+    {"Keypad-6", {'6', 0x4D}}, {"Keypad-7", {'7', 0x47}}, {"Keypad-8", {'8', 0x48}},
+    {"Keypad-9", {'9', 0x49}}, {"Keypad-.", {'.', 0x53}}, {"Keypad-/", {'/', 0x35}},
+    {"Keypad-*", {'*', 0x37}}, {"Keypad--", {'-', 0x4A}}, {"Keypad-+", {'+', 0x4E}},
+    {"Keypad-Center", {0, 0x4C}},
 };
 
 // Other spellings people type for the same keys.

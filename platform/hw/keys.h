@@ -1,6 +1,7 @@
-// BIOS keystrokes by name ("F1", "Alt-X", "Ctrl-PgUp", "Enter", ...) and the US-layout scan
-// codes of ordinary characters. Shared by the keyboard, the headless key script and the
-// presenters (and their tests). Internal to platform/.
+// BIOS keystrokes by name ("F1", "Alt-X", "Ctrl-PgUp", "Enter", "Keypad-5", ...) and the
+// US-layout scan codes of ordinary characters: the one table of key names, shared by the
+// keyboard, the headless key script and the terminal's key decoder (and their tests).
+// Internal to platform/.
 #pragma once
 
 struct BiosKey {

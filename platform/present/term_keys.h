@@ -8,28 +8,26 @@ struct TermStroke {
     int scan;
 };
 
-// The ASCII value that stands for Ctrl-Break in the tables (it is not a keystroke).
+// The ASCII value term_keys_decode gives for Ctrl-Break (it is not a keystroke).
 constexpr int TERM_BREAK = -1;
 
 // A key the terminal reports through curses: by a curses key code, or by escape sequences that
 // the presenter binds to codes of its own (the sequences an xterm-like terminal sends, or the
-// one its description names under an extended capability).
+// one its description names under an extended capability). The keystroke is the one the key
+// table (platform/hw/keys.h) gives the key's name.
 struct TermKeyRow {
-    const char *name;   // the key as a PC user knows it
+    const char *name;   // the key's name in the key table
     int code;           // a curses KEY_ code, or 0
     const char *cap;    // an extended terminfo capability naming the key's sequence, or nullptr
     const char *seq;    // a sequence to bind, or nullptr
     const char *seq2;   // a second one (Alt with Shift, a terminal's other mode), or nullptr
-    int ascii;
-    int scan;
 };
 
 // A byte a terminal sends for another key than the PC character of that code.
 struct TermCharRow {
-    const char *name;
+    const char *name;   // the key's name in the key table (for Ctrl-Break, only its name)
     int byte;
-    int ascii;
-    int scan;
+    bool ctrl_break;    // Ctrl-Break, which is not a keystroke
 };
 
 extern const TermKeyRow term_key_rows[];
