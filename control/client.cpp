@@ -19,6 +19,7 @@
 #include "platform/conio.h"
 #include "platform/dos.h"
 #include "platform/io.h"
+#include "platform/scancode.h"
 #include "serial/serial.h"
 #include "setup/setup.h"
 
@@ -655,26 +656,26 @@ struct ClientKey {
 };
 
 static constexpr ClientKey clientkeys[] = {
-    {0x49, key_pgup},         // PgUp
-    {0x84, key_ctrlpgup},     // Ctrl-PgUp
-    {0x51, key_pgdn},         // PgDn
-    {0x76, key_ctrlpgdn},     // Ctrl-PgDn
-    {0x47, key_home},         // Home
-    {0x4F, key_end},          // End
-    {0x48, key_up},           // Up
-    {0x50, key_down},         // Down
-    {0x4B, key_left},         // Left
-    {0x4D, key_right},        // Right
-    {0x3B, help},             // F1
-    {0x3C, leave_client},     // F2
-    {0x14, leave_client},     // Alt-T
-    {0x3D, key_textboard},    // F3
-    {0x1E, key_textboard},    // Alt-A
-    {0x1F, key_setup},        // Alt-S
-    {0x41, key_background},   // F7
-    {0x42, key_multitext},    // F8
-    {0x5E, key_faces},        // Ctrl-F1
-    {0x68, key_faces},        // Alt-F1
+    {SC_PGUP, key_pgup},
+    {SC_CTRL_PGUP, key_ctrlpgup},
+    {SC_PGDN, key_pgdn},
+    {SC_CTRL_PGDN, key_ctrlpgdn},
+    {SC_HOME, key_home},
+    {SC_END, key_end},
+    {SC_UP, key_up},
+    {SC_DOWN, key_down},
+    {SC_LEFT, key_left},
+    {SC_RIGHT, key_right},
+    {SC_F1, help},
+    {SC_F2, leave_client},
+    {SC_ALT_T, leave_client},
+    {SC_F3, key_textboard},
+    {SC_ALT_A, key_textboard},
+    {SC_ALT_S, key_setup},
+    {SC_F7, key_background},
+    {SC_F8, key_multitext},
+    {SC_CTRL_F1, key_faces},
+    {SC_ALT_F1, key_faces},
 };
 
 constexpr int CTRL_L = 12;

@@ -14,6 +14,7 @@
 #include "platform/conio.h"
 #include "platform/dos.h"
 #include "platform/io.h"
+#include "platform/scancode.h"
 #include "serial/serial.h"
 #include "setup/setup.h"
 #include <cstdio>
@@ -281,19 +282,19 @@ struct TermKey {
 };
 
 static constexpr TermKey termkeys[] = {
-    {0x3D, TK_CLIENT, nullptr},        // F3
-    {0x2E, TK_CLIENT, nullptr},        // Alt-C
-    {0x3B, TK_HELP, nullptr},          // F1
-    {0x1F, TK_SETUP, nullptr},         // Alt-S
-    {0x2D, TK_QUIT_HANGUP, nullptr},   // Alt-X
-    {0x10, TK_QUIT_HANGUP, nullptr},   // Alt-Q
-    {0x2C, TK_QUIT_STAY, nullptr},     // Alt-Z: the modem keeps the call
+    {SC_F3, TK_CLIENT, nullptr},
+    {SC_ALT_C, TK_CLIENT, nullptr},
+    {SC_F1, TK_HELP, nullptr},
+    {SC_ALT_S, TK_SETUP, nullptr},
+    {SC_ALT_X, TK_QUIT_HANGUP, nullptr},
+    {SC_ALT_Q, TK_QUIT_HANGUP, nullptr},
+    {SC_ALT_Z, TK_QUIT_STAY, nullptr},   // the modem keeps the call
     // The cursor keys always send the ESC O forms, whatever mode the host asked for.
-    {0x48, TK_SEND, "\033OA"},         // Up
-    {0x50, TK_SEND, "\033OB"},         // Down
-    {0x4D, TK_SEND, "\033OC"},         // Right
-    {0x4B, TK_SEND, "\033OD"},         // Left
-    {0x53, TK_SEND, "\177"},           // Del
+    {SC_UP, TK_SEND, "\033OA"},
+    {SC_DOWN, TK_SEND, "\033OB"},
+    {SC_RIGHT, TK_SEND, "\033OC"},
+    {SC_LEFT, TK_SEND, "\033OD"},
+    {SC_DEL, TK_SEND, "\177"},
 };
 
 static const TermKey *find_termkey(int scan)

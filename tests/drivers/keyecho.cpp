@@ -5,13 +5,13 @@
 #include "platform/bios.h"
 #include "platform/conio.h"
 #include "platform/dos.h"
+#include "platform/scancode.h"
 #include "platform/vpc.h"
 #include "driverexit.h"
 
 namespace {
 
 constexpr int LOG_TOP = 5;   // the event log scrolls in rows 5 to 25
-constexpr int SCAN_ALT_X = 0x2D;
 constexpr int MOUSE_INT = 0x33;
 
 int events = 0;
@@ -89,7 +89,7 @@ int program(int, char **)
         int key = bioskey(0);
         int ascii = key & 0xFF, scan = (key >> 8) & 0xFF;
         cprintf("#%d %d %02X\r\n", ++events, ascii, scan);
-        if (ascii == 0 && scan == SCAN_ALT_X) break;
+        if (ascii == 0 && scan == SC_ALT_X) break;
     }
     return bye();
 }
