@@ -6,21 +6,21 @@
 
 namespace {
 
-const unsigned char default_palette[TERM_PALETTE_SIZE] = {
+const unsigned char default_palette[EGA_PALETTE_SIZE] = {
     0, 1, 2, 3, 4, 5, 0x14, 7, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
-bool same(TermRgb a, int r, int g, int b) { return a.r == r && a.g == g && a.b == b; }
+bool same(Rgb a, int r, int g, int b) { return a.r == r && a.g == g && a.b == b; }
 
 TEST(TermLook, EgaColourValues)
 {
-    EXPECT_TRUE(same(term_ega_rgb(0x00), 0, 0, 0));
-    EXPECT_TRUE(same(term_ega_rgb(0x01), 0, 0, 0xAA));
-    EXPECT_TRUE(same(term_ega_rgb(0x14), 0xAA, 0x55, 0));     // brown
-    EXPECT_TRUE(same(term_ega_rgb(0x06), 0xAA, 0xAA, 0));     // dark yellow
-    EXPECT_TRUE(same(term_ega_rgb(0x07), 0xAA, 0xAA, 0xAA));  // light grey
-    EXPECT_TRUE(same(term_ega_rgb(0x38), 0x55, 0x55, 0x55));  // dark grey
-    EXPECT_TRUE(same(term_ega_rgb(0x3E), 0xFF, 0xFF, 0x55));  // yellow
-    EXPECT_TRUE(same(term_ega_rgb(0x3F), 0xFF, 0xFF, 0xFF));
+    EXPECT_TRUE(same(ega_rgb(0x00), 0, 0, 0));
+    EXPECT_TRUE(same(ega_rgb(0x01), 0, 0, 0xAA));
+    EXPECT_TRUE(same(ega_rgb(0x14), 0xAA, 0x55, 0));     // brown
+    EXPECT_TRUE(same(ega_rgb(0x06), 0xAA, 0xAA, 0));     // dark yellow
+    EXPECT_TRUE(same(ega_rgb(0x07), 0xAA, 0xAA, 0xAA));  // light grey
+    EXPECT_TRUE(same(ega_rgb(0x38), 0x55, 0x55, 0x55));  // dark grey
+    EXPECT_TRUE(same(ega_rgb(0x3E), 0xFF, 0xFF, 0x55));  // yellow
+    EXPECT_TRUE(same(ega_rgb(0x3F), 0xFF, 0xFF, 0xFF));
     EXPECT_TRUE(same(term_xterm_rgb(142), 175, 175, 0));
     EXPECT_TRUE(same(term_xterm_rgb(232), 8, 8, 8));
 }
@@ -78,7 +78,7 @@ TEST(TermLook, AttributesUnderTerminalCapabilities)
 // The board's colour 6 follows palette register 6: brown, dark yellow, or grey.
 TEST(TermLook, PaletteRegisterSixRecoloursTheBoard)
 {
-    unsigned char pal[TERM_PALETTE_SIZE];
+    unsigned char pal[EGA_PALETTE_SIZE];
     memcpy(pal, default_palette, sizeof pal);
     const struct {
         int value, expect256, expect16;

@@ -175,9 +175,7 @@ inline TermFrame term_frame(unsigned char ch = ' ', unsigned char attr = 0x07)
     TermFrame f{};
     for (auto &c : f.cells) c = {ch, attr};
     f.col = f.row = 1;
-    const unsigned char pal[TERM_PALETTE_SIZE] = {0, 1, 2, 3, 4, 5, 0x14, 7,
-                                                  0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-    memcpy(f.palette, pal, sizeof pal);
+    memcpy(f.palette, ega_default_palette.data(), sizeof f.palette);
     return f;
 }
 

@@ -3,6 +3,7 @@
 // (INT 33h, mousedrv.cpp).
 #include <array>
 #include "platform/dos.h"
+#include "platform/hw/ega.h"
 #include "platform/hw/vpc_internal.h"
 #include "platform/vpc.h"
 
@@ -15,16 +16,8 @@ constexpr unsigned BIOS_AREA = 0x100;          // the data area's 256 bytes at 0
 constexpr unsigned VIDEO_MODE = 0x49;          // current video mode
 constexpr unsigned VIDEO_COLUMNS = 0x4A;       // columns on screen (a word; low byte here)
 constexpr unsigned VIDEO_ROWS_LESS_1 = 0x84;   // rows on screen minus one (EGA and later)
-constexpr int PALETTE_REGS = 16;
-constexpr unsigned char EGA_VALUE_MASK = 0x3F; // six bits: rgbRGB
 
-// The EGA's default palette: colours 0-5 and 7 as their index, brown (6) as 0x14, the bright
-// colours 8-15 as 0x38-0x3F.
-constexpr std::array<unsigned char, PALETTE_REGS> ega_default = {
-    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-
-std::array<unsigned char, PALETTE_REGS> palette = ega_default;
+std::array<unsigned char, EGA_PALETTE_SIZE> palette = ega_default_palette;
 std::array<unsigned char, BIOS_AREA> bios_area{};
 
 // INT 10h. Only the palette-register service is wired: AH = 10h, AL = 00h sets register BL
@@ -32,7 +25,7 @@ std::array<unsigned char, BIOS_AREA> bios_area{};
 void video_bios(union REGS *in, union REGS *out)
 {
     *out = *in;
-    if (in->h.ah == 0x10 && in->h.al == 0x00 && in->h.bl < PALETTE_REGS) {
+    if (in->h.ah == 0x10 && in->h.al == 0x00 && in->h.bl < EGA_PALETTE_SIZE) {
         palette[in->h.bl] = in->h.bh & EGA_VALUE_MASK;
         console_touch();
     }
@@ -42,7 +35,7 @@ void video_bios(union REGS *in, union REGS *out)
 
 void palette_reset()
 {
-    palette = ega_default;
+    palette = ega_default_palette;
     console_touch();
 }
 
@@ -58,7 +51,7 @@ void video_reset()
 unsigned char bios_video_mode() { return bios_area[VIDEO_MODE]; }
 void bios_set_video_mode(unsigned char mode) { bios_area[VIDEO_MODE] = mode; }
 
-int vpc_palette(int reg) { return reg >= 0 && reg < PALETTE_REGS ? palette[reg] : 0; }
+int vpc_palette(int reg) { return reg >= 0 && reg < EGA_PALETTE_SIZE ? palette[reg] : 0; }
 
 int int86(int intno, union REGS *in, union REGS *out)
 {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include <zlib.h>
+#include "platform/hw/ega.h"
 #include "platform/hw/vpc_internal.h"
 #include "platform/vpc.h"
 
@@ -99,14 +100,12 @@ bool load_font(char *why, size_t whylen)
     return true;
 }
 
-// An EGA colour value (rgbRGB: bits 0-2 two thirds of blue, green, red; bits 3-5 one third)
-// as RGB.
-std::array<unsigned char, 3> ega_rgb(int value)
+// A colour of the palette as the bytes of a pixel.
+std::array<unsigned char, 3> pixel(int reg)
 {
-    auto level = [value](int hi, int lo) {
-        return static_cast<unsigned char>(((value >> hi) & 1) * 0xAA + ((value >> lo) & 1) * 0x55);
-    };
-    return {level(2, 5), level(1, 4), level(0, 3)};
+    Rgb c = ega_rgb(vpc_palette(reg));
+    return {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
+            static_cast<unsigned char>(c.b)};
 }
 
 }  // namespace
@@ -128,8 +127,8 @@ bool vpc_dump_png(const char *path)
             unsigned char attr = c.attr;
             if (pointer && col == pcol && row == prow)
                 attr ^= POINTER_XOR;
-            auto fg = ega_rgb(vpc_palette(attr & 0x0F));
-            auto bg = ega_rgb(vpc_palette(attr >> 4 & 0x0F));
+            auto fg = pixel(attr & 0x0F);
+            auto bg = pixel(attr >> 4 & 0x0F);
             for (int y = 0; y < GLYPH_H; y++) {
                 unsigned char bits = font.glyph[c.ch][y];
                 unsigned char *px = &rgb[((static_cast<size_t>(row - 1) * GLYPH_H + y) * width +

@@ -7,34 +7,20 @@
 // --- Colours ---------------------------------------------------------------------------------
 namespace {
 
-// The EGA colour values of the default palette, by DOS colour number.
-constexpr int standard_values[TERM_PALETTE_SIZE] = {
-    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F,
-};
-
 // DOS orders the colour bits blue, green, red; curses red, green, blue.
 constexpr int curses_of_dos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int distance(TermRgb a, TermRgb b)
+int distance(Rgb a, Rgb b)
 {
     int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
     return dr * dr + dg * dg + db * db;
 }
 
-int luminance(TermRgb c) { return 30 * c.r + 59 * c.g + 11 * c.b; }
+int luminance(Rgb c) { return 30 * c.r + 59 * c.g + 11 * c.b; }
 
 }  // namespace
 
-TermRgb term_ega_rgb(int value)
-{
-    auto level = [value](int strong, int weak) {
-        return ((value >> strong) & 1) * 0xAA + ((value >> weak) & 1) * 0x55;
-    };
-    return {level(2, 5), level(1, 4), level(0, 3)};
-}
-
-TermRgb term_xterm_rgb(int colour)
+Rgb term_xterm_rgb(int colour)
 {
     if (colour >= 232) {
         int v = 8 + 10 * (colour - 232);
@@ -49,10 +35,10 @@ int term_curses_colour(int dos) { return curses_of_dos[dos & 7] + (dos & 8); }
 
 int term_host_colour(int value, int colours)
 {
-    value &= 0x3F;
-    for (int i = 0; i < TERM_PALETTE_SIZE; i++)
-        if (standard_values[i] == value) return term_curses_colour(i);
-    TermRgb want = term_ega_rgb(value);
+    value &= EGA_VALUE_MASK;
+    for (int i = 0; i < EGA_PALETTE_SIZE; i++)
+        if (ega_default_palette[i] == value) return term_curses_colour(i);
+    Rgb want = ega_rgb(value);
     int best = 0, best_d = INT_MAX;
     if (colours >= 256) {
         for (int c = 16; c < 256; c++) {
@@ -61,14 +47,14 @@ int term_host_colour(int value, int colours)
         }
         return best;
     }
-    for (int i = 0; i < TERM_PALETTE_SIZE; i++) {
-        int d = distance(want, term_ega_rgb(standard_values[i]));
+    for (int i = 0; i < EGA_PALETTE_SIZE; i++) {
+        int d = distance(want, ega_rgb(ega_default_palette[i]));
         if (d < best_d) best = i, best_d = d;
     }
     return term_curses_colour(best);
 }
 
-TermStyle term_style(unsigned char attr, const unsigned char palette[TERM_PALETTE_SIZE],
+TermStyle term_style(unsigned char attr, const unsigned char palette[EGA_PALETTE_SIZE],
                      TermCaps caps)
 {
     int fg = attr & 0x0F;
@@ -79,9 +65,9 @@ TermStyle term_style(unsigned char attr, const unsigned char palette[TERM_PALETT
         blink = false;
     }
     TermStyle s{-1, -1, false, blink, false};
-    int vf = palette[fg] & 0x3F, vb = palette[bg] & 0x3F;
+    int vf = palette[fg] & EGA_VALUE_MASK, vb = palette[bg] & EGA_VALUE_MASK;
     if (caps.colours <= 0) {
-        s.reverse = luminance(term_ega_rgb(vb)) > luminance(term_ega_rgb(vf));
+        s.reverse = luminance(ega_rgb(vb)) > luminance(ega_rgb(vf));
         s.bold = (fg & 0x08) != 0;
         return s;
     }

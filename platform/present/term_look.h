@@ -2,19 +2,11 @@
 // Internal to platform/.
 #pragma once
 #include <cwchar>
+#include "platform/hw/ega.h"
 
 // --- Colours ---------------------------------------------------------------------------------
-struct TermRgb {
-    int r, g, b;
-};
-
-constexpr int TERM_PALETTE_SIZE = 16;   // EGA palette registers, one per DOS colour
-
-// An EGA colour value (six bits, rgbRGB: the upper case bits two thirds of full intensity,
-// the lower case bits one third).
-TermRgb term_ega_rgb(int value);
 // One of the 256 colours of an xterm-like terminal (16 to 255; 0 to 15 are the terminal's own).
-TermRgb term_xterm_rgb(int colour);
+Rgb term_xterm_rgb(int colour);
 // DOS colour number (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey,
 // +8 bright) to the curses colour number of the same colour.
 int term_curses_colour(int dos);
@@ -39,7 +31,7 @@ struct TermStyle {
 
 // Bit 7 of the attribute blinks the character, as the PC's text mode does by default; on a
 // terminal that cannot blink it selects a bright background instead.
-TermStyle term_style(unsigned char attr, const unsigned char palette[TERM_PALETTE_SIZE],
+TermStyle term_style(unsigned char attr, const unsigned char palette[EGA_PALETTE_SIZE],
                      TermCaps caps);
 
 // --- Glyphs ----------------------------------------------------------------------------------

@@ -253,7 +253,7 @@ void TermPresenter::refresh()
     if (have_generation_ && gen == generation_) return;
     memcpy(frame_.cells, vpc_cells(), sizeof frame_.cells);
     vpc_cursor(&frame_.col, &frame_.row);
-    for (int i = 0; i < TERM_PALETTE_SIZE; i++)
+    for (int i = 0; i < EGA_PALETTE_SIZE; i++)
         frame_.palette[i] = static_cast<unsigned char>(vpc_palette(i));
     generation_ = gen;
     have_generation_ = true;

@@ -27,7 +27,7 @@ struct TermOptions {
 struct TermFrame {
     VpcCell cells[VPC_ROWS * VPC_COLS];
     int col, row;                               // cursor, 1-based
-    unsigned char palette[TERM_PALETTE_SIZE];   // EGA palette registers
+    unsigned char palette[EGA_PALETTE_SIZE];   // EGA palette registers
 };
 
 // The smallest terminal that can show the whole screen.
