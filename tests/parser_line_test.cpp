@@ -9,6 +9,7 @@
 #include "control/zavik.h"
 #include "display/video.h"
 #include "parser/parse.h"
+#include "platform/present/escape.h"
 #include "serial/serial.h"
 #include "tests/harness.h"
 #include "tests/parser_support.h"
@@ -17,26 +18,11 @@ namespace {
 
 const std::string transcripts = std::string(ZAVIK_FIXTURES) + "/transcripts/";
 
-std::string unescape(const std::string &s)
+// The bytes a transcript's send or raw text stands for.
+std::string unescaped(const std::string &s)
 {
-    std::string out;
-    for (size_t i = 0; i < s.size(); i++) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        char c = s[++i];
-        switch (c) {
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'e': out += '\x1b'; break;
-        case 's': out += ' '; break;
-        case '0': out += '\0'; break;
-        case 'x': out += (char)std::stoi(s.substr(i + 1, 2), nullptr, 16); i += 2; break;
-        default: out += c; break;
-        }
-    }
+    std::string out, why;
+    EXPECT_TRUE(unescape(s, &out, &why)) << s << ": " << why;
     return out;
 }
 
@@ -75,9 +61,9 @@ std::string transcript(const std::string &name)
         else if (inrule)
             continue;
         else if (word == "send")
-            out += unescape(arg) + "\r\n";
+            out += unescaped(arg) + "\r\n";
         else if (word == "raw")
-            out += unescape(arg);
+            out += unescaped(arg);
         else if (word == "block")
             out += block(arg);
     }

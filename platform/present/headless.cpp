@@ -2,7 +2,7 @@
 // $ZAVIK_KEYS (no file: an empty script). End-to-end tests and screenshots use it.
 //
 // One command a line; blank lines and lines starting with '#' are skipped:
-//   type TEXT            types TEXT; escapes \r (Enter) \n \t \b \e (Esc) \\ \xHH
+//   type TEXT            types TEXT, with the escapes of escape.h (\r is Enter, \e Esc)
 //   key NAME...          named keys: F1, Alt-X, Ctrl-PgUp, Enter, Up, Del, ... (or one character)
 //   wait MS              lets MS milliseconds pass
 //   waitfor MS TEXT      waits until TEXT (UTF-8) shows on one screen row; fails after MS ms
@@ -23,6 +23,7 @@
 #include <vector>
 #include "platform/hw/keys.h"
 #include "platform/hw/vpc_internal.h"
+#include "platform/present/escape.h"
 #include "platform/present/presenter.h"
 #include "platform/vpc.h"
 
@@ -55,48 +56,6 @@ bool parse_int(const std::string &s, int *v)
     return true;
 }
 
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool unescape(const std::string &s, std::string *out)
-{
-    for (size_t i = 0; i < s.size(); i++) {
-        if (s[i] != '\\') {
-            *out += s[i];
-            continue;
-        }
-        if (++i == s.size())
-            return false;
-        switch (s[i]) {
-        case 'r': *out += '\r'; break;
-        case 'n': *out += '\n'; break;
-        case 't': *out += '\t'; break;
-        case 'b': *out += '\b'; break;
-        case 'e': *out += '\x1b'; break;
-        case '\\': *out += '\\'; break;
-        case 'x': {
-            int hi = i + 1 < s.size() ? hex_digit(s[i + 1]) : -1;
-            int lo = i + 2 < s.size() ? hex_digit(s[i + 2]) : -1;
-            if (hi < 0 || lo < 0)
-                return false;
-            *out += static_cast<char>(hi << 4 | lo);
-            i += 2;
-            break;
-        }
-        default: return false;
-        }
-    }
-    return true;
-}
-
 std::vector<std::string> words(const std::string &s)
 {
     std::vector<std::string> w;
@@ -122,9 +81,9 @@ bool parse_line(const std::string &line, Step *st, std::string *why)
     std::string rest = sp == std::string::npos ? "" : line.substr(sp + 1);
     std::vector<std::string> w = words(rest);
     if (cmd == "type") {
-        std::string text;
-        if (!unescape(rest, &text)) {
-            *why = "bad escape in the text";
+        std::string text, bad;
+        if (!unescape(rest, &text, &bad)) {
+            *why = "bad escape in the text: " + bad;
             return false;
         }
         for (char c : text)
