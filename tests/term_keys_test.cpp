@@ -202,6 +202,8 @@ TEST(TermKeys, MouseReportsBecomeDriverState)
 // SGR mouse reports (mode 1006) on a terminal whose description asks for them.
 TEST(TermKeys, SgrMouseReports)
 {
+    // The terminal's description: tmux's with SGR mouse reports, compiled into a directory of
+    // its own that TERMINFO points to.
     TempDir dir;
     ASSERT_TRUE(dir.ok());
     FILE *src = fopen(dir.file("sgr.ti").c_str(), "w");
@@ -231,7 +233,7 @@ TEST(TermKeys, SgrMouseReports)
         }
         rig.p.stop();
         EXPECT_NE(rig.pty.take_output().find("\033[?1006;1000l"), std::string::npos)
-            << "reports off as the description says";
+            << "reports off as the terminal's description says";
     }
     unsetenv("TERMINFO");
 }
