@@ -12,7 +12,7 @@ class LineDevice;
 
 // --- Console (console.cpp) -----------------------------------------------------------------
 void console_reset();
-void console_putc(int c);        // putch, as stdout output uses it (no program-output mark)
+void console_putc(int c);        // putch, as stdout output uses it (not counted as drawing)
 void console_touch();            // a cell, the cursor or the palette changed
 unsigned long console_drawn();   // changes whenever the program draws on the console itself
                                  // (not through stdout)
