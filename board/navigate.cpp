@@ -34,17 +34,6 @@ static char columnletter(int x)
     return (char)('A' + x + (x >= 8 ? 1 : 0));
 }
 
-// "name (rank)" of both players of the followed game, the board titles.
-static void showtitles(void)
-{
-    char black[NAMESIZE + RANKSIZE + 4], white[NAMESIZE + RANKSIZE + 4];
-    snprintf(black, sizeof black, "%.*s (%.*s)", NAMESIZE - 1, curgame.bname, RANKSIZE - 1,
-             curgame.brank);
-    snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, curgame.wname, RANKSIZE - 1,
-             curgame.wrank);
-    boardtitle(black, white);
-}
-
 // The one-line notice of a move that arrives while the user looks at an earlier position.
 static void announce(int x, int y, int moveno, uint8_t color)
 {
@@ -227,8 +216,7 @@ void restgame(void)
         restoremaxmoves();
         movenum = savedmovenum;
         needrestore = 0;
-        if (xcur >= curgame.size || ycur >= curgame.size)   // left there by a larger board
-            xcur = ycur = curgame.size / 2;
+        fitcursor(curgame.size);   // a larger board may have left it outside
         redrawboard(0);
         return;
     }

@@ -24,9 +24,6 @@ constexpr int NOTICESIZE = 40;       // "Sending move (T19)\n"
 constexpr int CLIENT_ATTR = 0x70;    // black on light grey: the client-mode screen
 constexpr int BOARD_PALREG = 6;      // the palette register of the board's colour
 
-// The user plays the displayed game: a point chosen now is a move of the user's own.
-bool playing(void) { return ingame != -1 && observing == 0; }
-
 // The server names column c by a letter from A to T without I, row r by its line number
 // counted from the bottom.
 char columnname(int c) { return (char)('A' + c + (c >= 8 ? 1 : 0)); }

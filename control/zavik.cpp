@@ -20,12 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 
-int d_mode = 0;
-int boardon = 0;
-int boardmode = 0;
-int ingame = -1;
-int observing = 0;
-int xcur = -1, ycur = -1;
 int DEBUG = 0;
 int TERM_DEBUG = 0;
 FILE *blah = nullptr;
@@ -223,22 +217,13 @@ void initialize(void)
     // register, nothing to load from files.
 }
 
-void clear_board_state(void)
-{
-    boardon = 0;
-    observing = 0;
-    boardmode = 0;
-    ingame = -1;
-    endAscii();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Shutdown
 // ---------------------------------------------------------------------------------------------
 
 void myexit(int status)
 {
-    if (boardon)
+    if (boardon && !pager_showing())   // a pager page covers the board: nothing to take down
         endAscii();
     reset_pal();
     close_com(1);                      // the line is always hung up

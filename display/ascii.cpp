@@ -124,10 +124,8 @@ void initAscii(int)
         return;
     asciiinit = 1;
     if (d_mode == 1) {
-        if (board_disp_mode != 1) {
-            d_mode = 2;
-            init_graphic();   // falls back to d_mode 1 when there is no graphics display
-        }
+        if (board_disp_mode != 1)
+            init_graphic();   // d_mode 2, or 1 again when there is no graphics display
         // A text board, chosen or fallen back to, gets the same set-up: without it the
         // fallback board would stay brown when the yellow one is selected.
         if (d_mode == 1) {

@@ -86,6 +86,7 @@ void set_herc_mode(void) { select(HERC_AD); }
 
 void init_graphic(void)
 {
+    d_mode = 2;                        // the graphics display takes the screen
     int driver = vd_set[0], mode = vd_set[1];
     initgraph(&driver, &mode, "");
     int err = graphresult();
@@ -93,10 +94,7 @@ void init_graphic(void)
         d_mode = 1;
         // Without a board the notice goes into the server window's store all the same: the
         // board screen about to be drawn would wipe it from the full-screen window at once.
-        int wasboard = boardon;
-        boardon = 1;
-        putstr("Unable to open graphics mode\n", txt_cols[1]);
-        boardon = wasboard;
+        storestr("Unable to open graphics mode\n", txt_cols[1]);
         if (DEBUG && blah) {
             fprintf(blah, "Graphics Error: %d Driver %d Mode %d\n", err, vd_set[0], vd_set[1]);
             fflush(blah);

@@ -46,6 +46,8 @@ constexpr int GREY = 7;              // background of the server text window
 constexpr TextWindow cmdwin = {2, 24, 80, 25};
 constexpr int CMDCOLS = cmdwin.right - cmdwin.left + 1;
 
+int paging = 0;                      // the pager has the screen, in place of the board
+
 // Last visible row of the server text window; the store never reaches past its 40 lines.
 int lastrow(void)
 {
@@ -106,6 +108,8 @@ void tmove(int row, int col)
 
 void setwin(const TextWindow &win) { window(win.left, win.top, win.right, win.bottom); }
 
+int pager_showing(void) { return paging; }
+
 // --- Messages to the user ------------------------------------------------------------------
 
 // Ends a row of putstr's output without a board; pauses with "-more-" every MORE_ROWS rows.
@@ -126,13 +130,15 @@ static void endrow(int c, int *rows)
     clrline();
 }
 
-void putstr(const char *text, int colour)
+// putstr's text goes to the line store of the server window beside a board (store), otherwise
+// to the full-screen window of client mode without a board.
+static void putstr_to(const char *text, int colour, bool store)
 {
     if (DEBUG && blah) {
         fprintf(blah, "PutString:(%d)'%s'\n", colour, text);
         fflush(blah);
     }
-    if (boardon) {
+    if (store) {
         addstring(text, colour);
         if (!endsinnewline(text))
             addchar('\n', colour);
@@ -165,9 +171,14 @@ void putstr(const char *text, int colour)
         mouse_on();
     }
     // graphics without a board: nothing is shown
-    if (!boardon || !boardmode)
+    if (!store || !boardmode)
         addcharline((int)strlen(local) + 1, '_');
 }
+
+// While the pager has the screen nothing goes into the line store.
+void putstr(const char *text, int colour) { putstr_to(text, colour, boardon && !paging); }
+
+void storestr(const char *text, int colour) { putstr_to(text, colour, true); }
 
 // Hands one piece of addstring's text to the line store, line end first when it does not fit.
 static void putpiece(const char *piece, int len, int *col, int colour)
@@ -341,7 +352,7 @@ void bigmess(int nlines, const char *text)
         window(2, 2, 80, 25);
         textattr(ATTR_TEXT);
     }
-    boardon = 0;
+    paging = 1;
     const char *page = text;
     do {
         size_t len = strlen(page);
@@ -370,11 +381,10 @@ void bigmess(int nlines, const char *text)
         puttext(1, 1, 80, 25, savescr);
         textattr(ti.attribute);
         gotoxy(ti.curx, ti.cury);
-        boardon = 1;
     } else {
         // graphics: clear_screen(0) and redrawboard(0) once the graphics board is drawn
-        boardon = 1;
     }
+    paging = 0;
     mouse_on();
     show_stat(0);
 }

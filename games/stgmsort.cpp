@@ -73,19 +73,6 @@ void copyfield(char *dst, size_t size, const char *src)
     dst[n] = '\0';
 }
 
-void showtitles(void)
-{
-    char black[TITLESIZE], white[TITLESIZE];
-    snprintf(black, sizeof black, "%.*s (%.*s)", NAMESIZE - 1, curgame.bname, RANKSIZE - 1,
-             curgame.brank);
-    snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, curgame.wname, RANKSIZE - 1,
-             curgame.wrank);
-    boardtitle(black, white);
-}
-
-// The user plays the displayed game.
-bool playing(void) { return observing == 0 && ingame != -1; }
-
 // The end of a load or teach: the game the server put on, or nothing. An error ends the
 // command: its text has been shown, and the game number in the record is an older message's.
 enum StartKind { LOADING, TEACHING };
@@ -116,6 +103,32 @@ void startloaded(StartKind how)
 }
 
 }  // namespace
+
+// --- The board of the followed game ----------------------------------------------------------
+
+void showtitles(void)
+{
+    char black[TITLESIZE], white[TITLESIZE];
+    snprintf(black, sizeof black, "%.*s (%.*s)", NAMESIZE - 1, curgame.bname, RANKSIZE - 1,
+             curgame.brank);
+    snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, curgame.wname, RANKSIZE - 1,
+             curgame.wrank);
+    boardtitle(black, white);
+}
+
+void putboard(int g, int keepmoves)
+{
+    // What a status board saved of the game shown before is not put back over this one.
+    restoremaxmoves();
+    ingame = g;
+    observing = 0;
+    initboard(keepmoves ? -curgame.size : curgame.size);
+    displaygamenumber(g);
+    showtitles();
+    showkomi(curgame.komi);
+    board_displayed(curgame.size);
+    addchar(5, 0);
+}
 
 // --- Starting a game -------------------------------------------------------------------------
 
@@ -173,18 +186,8 @@ int startgame(int g)
             return -1;
         observing = 0;
     }
-    // 8. What a status board saved of the game shown before is not put back over this one.
-    restoremaxmoves();
-    ingame = g;
-    initboard(curgame.size);
-    displaygamenumber(ingame);
-    xcur = ycur = curgame.size / 2;
-    // 9.
-    showtitles();
-    showkomi(curgame.komi);
-    // 10.
-    boardon = 1;
-    addchar(5, 0);
+    // 8. The board of game g goes up with its titles and komi and an empty server window.
+    putboard(g, 0);
     return 0;
 }
 
@@ -321,6 +324,21 @@ void setgame(int g)
         return;
     ingame = g;
     displaygamenumber(g);
+}
+
+void unfollow(void)
+{
+    observing = 0;
+    setgame(-1);
+}
+
+void gameover(void)
+{
+    ingame = -1;
+    observing = 0;
+    if (boardon)
+        displaygamenumber(-1);   // the board stays up, as no game's
+    show_stat(1);
 }
 
 void handleterm(void) { myexit(0); }

@@ -7,10 +7,10 @@
 // 16 bits.
 #include <cstdio>
 #include <cstring>
-#include "control/zavik.h"
-#include "display/statline.h"
+#include "common/mode.h"
 #include "display/video.h"
 #include "games/list.h"
+#include "games/stgmsort.h"
 #include "parser/parse.h"
 #include "parser/formats.h"
 #include "parser/parsepriv.h"
@@ -425,11 +425,7 @@ int parseshout(ServerMessage *m, const char *text)
         m->kind = PLAIN;
     long g;
     if (scan(text, GAMENOTEFORMAT, &g) == 1 && g == ingame) {
-        ingame = -1;
-        observing = 0;
-        if (boardon)
-            displaygamenumber(-1);
-        show_stat(1);
+        gameover();
         m->kind = SHOUT;
     }
     return 0;
