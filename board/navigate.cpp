@@ -20,14 +20,6 @@ static int savedmovenum = 0;
 // The notice that moves beyond the list are not kept is shown once per move list.
 static int overflownoticed = 0;
 
-static void logline(const char *fmt, int a, int b, int c = 0)
-{
-    if (!DEBUG || !blah)
-        return;
-    fprintf(blah, fmt, a, b, c);
-    fflush(blah);
-}
-
 // The server's name of a column: the letters A to T without I.
 static char columnletter(int x)
 {
@@ -57,12 +49,12 @@ void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int 
 {
     // 1. Gaps and resent moves show only in the debug log.
     if (moveno != maxmove + 1)
-        logline("Move (%d) recieved, (%d) expected\n", moveno, maxmove + 1);
+        dlog("Move (%d) recieved, (%d) expected\n", moveno, maxmove + 1);
     if (maxmove == 0)
         overflownoticed = 0;
     // The list holds moves 0 to 499; anything else is not recorded and the board stays.
     if (moveno < 0 || moveno > LASTMOVE) {
-        logline("Move %d not recorded\n", moveno, 0);
+        dlog("Move %d not recorded\n", moveno);
         if (!overflownoticed) {
             char line[80];
             snprintf(line, sizeof line, "%%Move %d not kept (%d at most)\n", moveno, LASTMOVE);
@@ -76,7 +68,7 @@ void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int 
     int live = 1;
     // 3. The user looks at an earlier position: a move beyond the end does not move the board.
     if (movenum != maxmove) {
-        logline("Move %d, currently at move %d\n", moveno, movenum);
+        dlog("Move %d, currently at move %d\n", moveno, movenum);
         live = moveno <= maxmove;
         announce(x, y, moveno, color);
     }
@@ -205,7 +197,7 @@ void restgame(void)
 {
     if (!needrestore)
         return;
-    logline("RestGame MX: %d SX %d MV %d\n", maxmove, savemaxmove, movenum);
+    dlog("RestGame MX: %d SX %d MV %d\n", maxmove, savemaxmove, movenum);
     // A status board of another size set the board up afresh, which emptied the move list (a
     // later one of the game's size leaves the size right but the list still empty): the board
     // goes back up at the game's size with the records saved before the first status board.

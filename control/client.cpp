@@ -126,9 +126,7 @@ static void log_allocation(const char *what, const char *name, const void *buf)
 {
     if (!DEBUG || !blah)
         return;
-    fprintf(blah, "farcoreleft after %s allocation: %lu %s = %p\n", what, farcoreleft(), name,
-            buf);
-    fflush(blah);
+    dlog("farcoreleft after %s allocation: %lu %s = %p\n", what, farcoreleft(), name, buf);
     int copy = dup(fileno(blah));
     if (copy >= 0)
         close(copy);

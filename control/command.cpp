@@ -418,10 +418,7 @@ static void c_showstat(Args &)
 static void c_debug(Args &)
 {
     if (DEBUG) {
-        if (blah)
-            fclose(blah);
-        blah = nullptr;
-        DEBUG = 0;
+        close_dump();
         notice("Dump file closed\n");
     } else {
         init_dump();

@@ -55,6 +55,22 @@ static void dump_error(void)
 // Dump file
 // ---------------------------------------------------------------------------------------------
 
+void vdlog(const char *fmt, va_list ap)
+{
+    if (!DEBUG || !blah)
+        return;
+    vfprintf(blah, fmt, ap);
+    fflush(blah);
+}
+
+void dlog(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vdlog(fmt, ap);
+    va_end(ap);
+}
+
 static void dump_name(char *name, int n) { snprintf(name, DUMPNAMESIZE, "dump%d.qev", n); }
 
 // Opens dump file n as the log; 1 on success. Without a log DEBUG is 0, so that nothing
@@ -103,7 +119,7 @@ void init_dump(void)
     open_dump(1);
 }
 
-static void close_dump(void)
+void close_dump(void)
 {
     if (blah)
         fclose(blah);

@@ -4,15 +4,11 @@
 // Scalar globals are plain ints holding 16-bit values; record fields keep their exact widths.
 #pragma once
 #include <cstdio>
+#include "common/dlog.h"
 #include "common/mode.h"
 #include "platform/conio.h"
 
 struct ServerMessage;
-
-// --- Debug log ---------------------------------------------------------------------------
-extern int DEBUG;       // 0: no log open; otherwise the number of the open dump file
-extern int TERM_DEBUG;  // also log terminal-mode traffic and escape sequences
-extern FILE *blah;      // the open dump file
 
 extern struct text_info org_ti;  // the console as the program found it
 
@@ -43,7 +39,8 @@ void initialize(void);
 [[noreturn]] void myexit(int status);
 void copy_right(void);
 void draw_box(int left, int top, int right, int bottom);
-void init_dump(void);
+void init_dump(void);       // opens the next free dump file as the debug log
+void close_dump(void);      // closes the debug log: DEBUG 0
 
 // --- Client mode -------------------------------------------------------------------------
 void client_mode(void);    // enters client mode and runs the client loop until d_mode is 0

@@ -95,10 +95,7 @@ void init_graphic(void)
         // Without a board the notice goes into the server window's store all the same: the
         // board screen about to be drawn would wipe it from the full-screen window at once.
         storestr("Unable to open graphics mode\n", txt_cols[1]);
-        if (DEBUG && blah) {
-            fprintf(blah, "Graphics Error: %d Driver %d Mode %d\n", err, vd_set[0], vd_set[1]);
-            fflush(blah);
-        }
+        dlog("Graphics Error: %d Driver %d Mode %d\n", err, vd_set[0], vd_set[1]);
         return;
     }
     // graphics: text style, the cursor image, the stone images and the background fill

@@ -134,10 +134,7 @@ static void endrow(int c, int *rows)
 // to the full-screen window of client mode without a board.
 static void putstr_to(const char *text, int colour, bool store)
 {
-    if (DEBUG && blah) {
-        fprintf(blah, "PutString:(%d)'%s'\n", colour, text);
-        fflush(blah);
-    }
+    dlog("PutString:(%d)'%s'\n", colour, text);
     if (store) {
         addstring(text, colour);
         if (!endsinnewline(text))

@@ -47,13 +47,7 @@ int waitprompt(void)
     }
 }
 
-void logmessage(const char *what)
-{
-    if (DEBUG && blah) {
-        fprintf(blah, "%s: %d '%s'\n", what, mesg->kind, mesg->text);
-        fflush(blah);
-    }
-}
+void logmessage(const char *what) { dlog("%s: %d '%s'\n", what, mesg->kind, mesg->text); }
 
 // --- Commands --------------------------------------------------------------------------------
 
@@ -145,10 +139,7 @@ int startgame(int g)
     sendcommand("games", g);
     for (;;) {
         nextmessage();
-        if (DEBUG && blah) {
-            fprintf(blah, "startgame Game loop: M: %d T: '%s'\n", mesg->kind, mesg->text);
-            fflush(blah);
-        }
+        dlog("startgame Game loop: M: %d T: '%s'\n", mesg->kind, mesg->text);
         if (mesg->kind == MOVE && mesg->gamenum == g) {
             notice("%Premature move.  Attempting to continue...\n");
             continue;
@@ -214,10 +205,7 @@ void getmoves(void)
             return;
         }
     }
-    if (DEBUG && blah) {
-        fputs("got moves\n", blah);
-        fflush(blah);
-    }
+    dlog("got moves\n");
     sethighlight(1);
     endgame();
 }

@@ -85,10 +85,7 @@ static int carrier_seen = 0;
 
 static void debug_log_char(char c)
 {
-    if (DEBUG && blah) {
-        fputc(c, blah);
-        fflush(blah);
-    }
+    dlog("%c", c);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -109,10 +106,8 @@ void sendchar(char c)
 
 void sendstr(const char *s)
 {
-    if (DEBUG && blah && *s) {
-        fprintf(blah, ">%s<\n", s);
-        fflush(blah);
-    }
+    if (*s)
+        dlog(">%s<\n", s);
     size_t n = strlen(s);
     for (size_t i = 0; i < n; i++)
         sendchar(s[i]);
