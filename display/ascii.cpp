@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include "common/movecode.h"
 #include "control/zavik.h"
 #include "display/graph.h"
 #include "display/mouse.h"
@@ -353,12 +354,12 @@ void highlight(int x, int y, int number, int color, int btime, int bbyo, int wti
 {
     bool mover = color == 1 || color == 2;
     char line[BUFLEN] = "";
-    if (mover && x == 99)
+    if (mover && x == PASSMOVE)
         snprintf(line, sizeof line, "%s #%d Pass", who[color - 1], number);
-    else if (mover && x < 100 && number != 0)
+    else if (mover && x < HANDICAPMOVE && number != 0)
         snprintf(line, sizeof line, "%s #%d at %c%d", who[color - 1], number, columnletter(x),
                  boardsize - y);
-    bool marks = mover && x < 100 && x != 99 && number != 0 && onboard(x, y);
+    bool marks = mover && x < HANDICAPMOVE && x != PASSMOVE && number != 0 && onboard(x, y);
     if (d_mode == 1) {
         mouse_off();
         struct text_info ti;

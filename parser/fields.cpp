@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include "common/mode.h"
+#include "common/movecode.h"
 #include "display/video.h"
 #include "games/list.h"
 #include "games/stgmsort.h"
@@ -28,9 +29,6 @@ void resetfields(void)
     firstwho = 1;
     movegame = -1;
 }
-
-constexpr int16_t PASSMOVE = 99;        // x and y of a pass
-constexpr int16_t HANDICAPMOVE = 100;   // x and y are this plus the number of stones
 
 constexpr int BOARDMAX = 19;            // the largest status board stored
 constexpr size_t WHOFIELD = 34;         // significant characters of one who entry
