@@ -174,12 +174,12 @@ void draw_box(int left, int top, int right, int bottom)
     putch(0xBB);
     gotoxy(right, bottom);
     putch(0xBC);
-    textattr(0x70);
+    textattr(ATTR_TEXT);
 }
 
 void copy_right(void)
 {
-    textattr(0x70);                    // black on light grey
+    textattr(ATTR_TEXT);
     clrscr();
     draw_box(6, 3, 74, 23);
     for (const SplashLine &line : splash) {
@@ -191,7 +191,7 @@ void copy_right(void)
     cputs("Press any key to continue");
     if (getch() == 0)                  // an extended key: its scan code is not a keystroke
         getch();                       // for the terminal
-    textattr(0x70);
+    textattr(ATTR_TEXT);
     clrscr();
 }
 

@@ -21,7 +21,6 @@ int dopiecemarkers = 1, doedgemarkers = 1;
 
 namespace {
 
-constexpr int ATTR_TEXT = 0x70;     // annotations and labels
 constexpr int ATTR_BOARD = 0x60;    // black on brown: the board surface, points and border
 constexpr int ATTR_WHITE = 0x6F;    // bright white on brown: white stones
 constexpr int ATTR_MONO = 0x07;     // everything on the board surface in monochrome

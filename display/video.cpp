@@ -33,7 +33,6 @@ int multi_text = 1;
 
 namespace {
 
-constexpr int ATTR_TEXT = 0x70;      // black on light grey: all client-mode text
 constexpr int TEXT_LASTROW = 21;     // last row of the text-mode server window (22 rows)
 constexpr int MORE_ROWS = 21;        // rows putstr writes without a board before "-more-"
 constexpr int PIECE_MAX = 63;        // longest piece addstring hands on at once

@@ -5,6 +5,10 @@
 #include "platform/conio.h"
 
 // --- Screen layout -------------------------------------------------------------------------
+// Black on light grey: the client-mode screen and its text, the status line, the pager and the
+// splash screen.
+constexpr int ATTR_TEXT = 0x70;
+
 struct TextWindow {
     int16_t left, top, right, bottom;
 };
