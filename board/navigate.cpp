@@ -63,7 +63,8 @@ void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int 
         }
         return;
     }
-    // 2.
+    // 2. Remember the move on display; the new move moves the display (live) unless step 3 finds
+    // it beyond the end of the list while an earlier position is shown.
     const int shown = movenum;
     int live = 1;
     // 3. The user looks at an earlier position: a move beyond the end does not move the board.
@@ -72,7 +73,7 @@ void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int 
         live = moveno <= maxmove;
         announce(x, y, moveno, color);
     }
-    // 4.
+    // 4. Take the last-move marks off.
     if (live && dohighlight) {
         unhighlight(lasti, lastj);
         lasti = lastj = -1;
@@ -101,7 +102,7 @@ void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int 
     if (moveno > maxmove)
         maxmove = moveno;
     movenum = live ? maxmove : shown;
-    // 9.
+    // 9. Show the position of the move on display.
     construct(movenum);
 }
 

@@ -132,7 +132,7 @@ int startgame(int g)
     sendstr(line_end);
     if (waitprompt())
         return -1;
-    // 2.
+    // 2. No game: nothing to set up.
     if (g == -1)
         return -1;
     // 3. The game's line of the games list. Its moves come later, through getmoves.
@@ -161,7 +161,7 @@ int startgame(int g)
     }
     if (e.size < 1)
         return -1;
-    // 6.
+    // 6. The games list entry becomes the record of the followed game.
     copyfield(curgame.wname, sizeof curgame.wname, e.wname);
     copyfield(curgame.bname, sizeof curgame.bname, e.bname);
     copyfield(curgame.brank, sizeof curgame.brank, e.brank);
