@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include "common/mode.h"
 #include "common/movecode.h"
 #include "control/zavik.h"
 #include "display/graph.h"
