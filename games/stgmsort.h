@@ -15,7 +15,8 @@ struct GameRecord {          // the followed game
 extern GameRecord curgame;
 
 // --- Following games ---------------------------------------------------------------------
-// These change ingame and observing (see common/mode.h).
+// startgame, observegame, setgame, unfollow, gameover and putboard change ingame and observing
+// (common/mode.h).
 int startgame(int g);
 void getmoves(void);
 int observegame(int g);
