@@ -281,7 +281,7 @@ int construct(int n)
         lastj = m.y;
         drawpris(prisoners);
     }
-    // 8.
+    // 8. The move shown is the move on display.
     movenum = n;
     return n;
 }

@@ -2,12 +2,11 @@
 // move, undo, navigation and status boards.
 #pragma once
 #include <cstdint>
+#include "common/movecode.h"
 
 constexpr int MAXMOVES = 500;         // records 1 .. 499 are usable
 constexpr int LASTMOVE = MAXMOVES - 1; // the highest move number the list can hold
 constexpr int MAXBOARD = 19;          // the board arrays hold at most 19 x 19 points
-constexpr int PASSMOVE = 99;          // x and y of a pass
-constexpr int HANDICAPMOVE = 100;     // x and y of a handicap of n stones are 100 + n
 constexpr uint8_t NOMOVE = 0xFF;      // colour of an empty record
 
 struct MoveRecord {

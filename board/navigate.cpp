@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include "board/board.h"
+#include "common/dlog.h"
+#include "common/mode.h"
 #include "control/zavik.h"
 #include "display/statline.h"
 #include "display/video.h"
@@ -20,29 +22,10 @@ static int savedmovenum = 0;
 // The notice that moves beyond the list are not kept is shown once per move list.
 static int overflownoticed = 0;
 
-static void logline(const char *fmt, int a, int b, int c = 0)
-{
-    if (!DEBUG || !blah)
-        return;
-    fprintf(blah, fmt, a, b, c);
-    fflush(blah);
-}
-
 // The server's name of a column: the letters A to T without I.
 static char columnletter(int x)
 {
     return (char)('A' + x + (x >= 8 ? 1 : 0));
-}
-
-// "name (rank)" of both players of the followed game, the board titles.
-static void showtitles(void)
-{
-    char black[NAMESIZE + RANKSIZE + 4], white[NAMESIZE + RANKSIZE + 4];
-    snprintf(black, sizeof black, "%.*s (%.*s)", NAMESIZE - 1, curgame.bname, RANKSIZE - 1,
-             curgame.brank);
-    snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, curgame.wname, RANKSIZE - 1,
-             curgame.wrank);
-    boardtitle(black, white);
 }
 
 // The one-line notice of a move that arrives while the user looks at an earlier position.
@@ -68,12 +51,12 @@ void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int 
 {
     // 1. Gaps and resent moves show only in the debug log.
     if (moveno != maxmove + 1)
-        logline("Move (%d) recieved, (%d) expected\n", moveno, maxmove + 1);
+        dlog("Move (%d) recieved, (%d) expected\n", moveno, maxmove + 1);
     if (maxmove == 0)
         overflownoticed = 0;
     // The list holds moves 0 to 499; anything else is not recorded and the board stays.
     if (moveno < 0 || moveno > LASTMOVE) {
-        logline("Move %d not recorded\n", moveno, 0);
+        dlog("Move %d not recorded\n", moveno);
         if (!overflownoticed) {
             char line[80];
             snprintf(line, sizeof line, "%%Move %d not kept (%d at most)\n", moveno, LASTMOVE);
@@ -82,16 +65,17 @@ void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int 
         }
         return;
     }
-    // 2.
+    // 2. Remember the move on display; the new move moves the display (live) unless step 3 finds
+    // it beyond the end of the list while an earlier position is shown.
     const int shown = movenum;
     int live = 1;
     // 3. The user looks at an earlier position: a move beyond the end does not move the board.
     if (movenum != maxmove) {
-        logline("Move %d, currently at move %d\n", moveno, movenum);
+        dlog("Move %d, currently at move %d\n", moveno, movenum);
         live = moveno <= maxmove;
         announce(x, y, moveno, color);
     }
-    // 4.
+    // 4. Take the last-move marks off.
     if (live && dohighlight) {
         unhighlight(lasti, lastj);
         lasti = lastj = -1;
@@ -120,7 +104,7 @@ void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int 
     if (moveno > maxmove)
         maxmove = moveno;
     movenum = live ? maxmove : shown;
-    // 9.
+    // 9. Show the position of the move on display.
     construct(movenum);
 }
 
@@ -216,7 +200,7 @@ void restgame(void)
 {
     if (!needrestore)
         return;
-    logline("RestGame MX: %d SX %d MV %d\n", maxmove, savemaxmove, movenum);
+    dlog("RestGame MX: %d SX %d MV %d\n", maxmove, savemaxmove, movenum);
     // A status board of another size set the board up afresh, which emptied the move list (a
     // later one of the game's size leaves the size right but the list still empty): the board
     // goes back up at the game's size with the records saved before the first status board.
@@ -227,8 +211,7 @@ void restgame(void)
         restoremaxmoves();
         movenum = savedmovenum;
         needrestore = 0;
-        if (xcur >= curgame.size || ycur >= curgame.size)   // left there by a larger board
-            xcur = ycur = curgame.size / 2;
+        fitcursor(curgame.size);   // a larger board may have left it outside
         redrawboard(0);
         return;
     }

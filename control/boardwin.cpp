@@ -21,11 +21,7 @@ namespace {
 
 constexpr int CMDSIZE = 16;          // "T19" and the longest line terminator
 constexpr int NOTICESIZE = 40;       // "Sending move (T19)\n"
-constexpr int CLIENT_ATTR = 0x70;    // black on light grey: the client-mode screen
 constexpr int BOARD_PALREG = 6;      // the palette register of the board's colour
-
-// The user plays the displayed game: a point chosen now is a move of the user's own.
-bool playing(void) { return ingame != -1 && observing == 0; }
 
 // The server names column c by a letter from A to T without I, row r by its line number
 // counted from the bottom.
@@ -203,7 +199,7 @@ void set_amode(void)
     if (bright_board && monochrome != 2)
         setpal(BOARD_PALREG, monochrome ? 7 : 6);
     window(1, 1, 80, 25);
-    textattr(CLIENT_ATTR);
+    textattr(ATTR_TEXT);
     clrscr();
     if (boardon) {
         redrawboard(0);

@@ -38,8 +38,6 @@ constexpr int NOTICESIZE = 400;     // "%s: %s\n" of a kibitz: 39 + 299 characte
 constexpr int TITLESIZE = NAMESIZE + RANKSIZE + 4;   // "%s (%s)"
 constexpr int WHOROWSIZE = 2 * WHOENTRYSIZE + 8;     // "\n" left " | " right
 
-static int playing(void) { return ingame != -1 && observing == 0; }
-
 // ---------------------------------------------------------------------------------------------
 // Shared steps
 // ---------------------------------------------------------------------------------------------
@@ -70,16 +68,23 @@ static void cursor_on(void)
         addcharline((int)strlen(local) + 1, '_');
 }
 
-// The line is gone or the server ended client operation: back to terminal mode, with the
-// screen cleared; unlike F2, the terminal window stays the whole screen, rows 1 to 25. text is
-// shown by the terminal emulator.
-static void drop_to_terminal(const char *text)
+// Client mode ends, whatever ended it: the board state cleared, the graphics display closed,
+// terminal mode.
+static void client_ends(void)
 {
     if (boardon)
         clear_board_state();
     if (d_mode == 2)
         my_closegraph();
     d_mode = 0;
+}
+
+// The line is gone or the server ended client operation: back to terminal mode, with the
+// screen cleared; unlike F2, the terminal window stays the whole screen, rows 1 to 25. text is
+// shown by the terminal emulator.
+static void drop_to_terminal(const char *text)
+{
+    client_ends();
     window(1, 1, 80, 25);
     textattr(term_attr[0]);
     clrscr();
@@ -89,10 +94,8 @@ static void drop_to_terminal(const char *text)
 // The game was removed from the user's observation list by the server.
 static void removed_game(const ServerMessage *m)
 {
-    if (strstr(m->text, "Removing game")) {
-        observing = 0;
-        setgame(-1);
-    }
+    if (strstr(m->text, "Removing game"))
+        unfollow();
 }
 
 static void show_kibitz(ServerMessage *m)
@@ -124,9 +127,7 @@ static void log_allocation(const char *what, const char *name, const void *buf)
 {
     if (!DEBUG || !blah)
         return;
-    fprintf(blah, "farcoreleft after %s allocation: %lu %s = %p\n", what, farcoreleft(), name,
-            buf);
-    fflush(blah);
+    dlog("farcoreleft after %s allocation: %lu %s = %p\n", what, farcoreleft(), name, buf);
     int copy = dup(fileno(blah));
     if (copy >= 0)
         close(copy);
@@ -262,10 +263,9 @@ static void show_status(ServerMessage *m)
         if (!boardon)
             needrestore = 0;   // no game to put back
         initboard(m->stsize);
-        xcur = ycur = m->stsize / 2;
         if (!boardon)
             addchar(5, 0);
-        boardon = 1;
+        board_displayed(m->stsize);
     }
     unmark();
     char black[TITLESIZE], white[TITLESIZE];
@@ -342,8 +342,7 @@ static void on_prompt(ServerMessage *m)
         showscoremess = 1;
     }
     if (ingame != -1 && m->prompt == IDLE) {
-        setgame(-1);        // the game is over; its board stays up
-        observing = 0;
+        unfollow();         // the game is over; its board stays up
         show_stat(1);
     }
     if (m->prompt == OBSERVING && observing == 0)
@@ -714,11 +713,7 @@ void end_client_display(void)
     mouse_off();
     if (observing)
         unobserve(0);
-    if (boardon)
-        clear_board_state();
-    if (d_mode == 2)
-        my_closegraph();
-    d_mode = 0;
+    client_ends();
 }
 
 void leave_client(void)

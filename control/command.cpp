@@ -37,8 +37,6 @@ constexpr int SHOWSTATSIZE = 80;  // one line of showstat
 
 static const char SEPARATORS[] = " \n\r\t";
 
-static int playing(void) { return ingame != -1 && observing == 0; }
-
 static void notice(const char *text) { putstr(text, txt_cols[1]); }
 
 // ---------------------------------------------------------------------------------------------
@@ -348,11 +346,7 @@ static void c_noboard(Args &)
         notice("Removing observe\n");
         unobserve(0);
     }
-    boardon = 0;
-    boardmode = 0;
-    observing = 0;
-    ingame = -1;
-    endAscii();
+    clear_board_state();
 }
 
 static void c_goto(Args &a)
@@ -424,10 +418,7 @@ static void c_showstat(Args &)
 static void c_debug(Args &)
 {
     if (DEBUG) {
-        if (blah)
-            fclose(blah);
-        blah = nullptr;
-        DEBUG = 0;
+        close_dump();
         notice("Dump file closed\n");
     } else {
         init_dump();

@@ -21,12 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 
-int d_mode = 0;
-int boardon = 0;
-int boardmode = 0;
-int ingame = -1;
-int observing = 0;
-int xcur = -1, ycur = -1;
 int DEBUG = 0;
 int TERM_DEBUG = 0;
 FILE *blah = nullptr;
@@ -61,6 +55,22 @@ static void dump_error(void)
 // ---------------------------------------------------------------------------------------------
 // Dump file
 // ---------------------------------------------------------------------------------------------
+
+void vdlog(const char *fmt, va_list ap)
+{
+    if (!DEBUG || !blah)
+        return;
+    vfprintf(blah, fmt, ap);
+    fflush(blah);
+}
+
+void dlog(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vdlog(fmt, ap);
+    va_end(ap);
+}
 
 static void dump_name(char *name, int n) { snprintf(name, DUMPNAMESIZE, "dump%d.qev", n); }
 
@@ -110,7 +120,7 @@ void init_dump(void)
     open_dump(1);
 }
 
-static void close_dump(void)
+void close_dump(void)
 {
     if (blah)
         fclose(blah);
@@ -165,12 +175,12 @@ void draw_box(int left, int top, int right, int bottom)
     putch(0xBB);
     gotoxy(right, bottom);
     putch(0xBC);
-    textattr(0x70);
+    textattr(ATTR_TEXT);
 }
 
 void copy_right(void)
 {
-    textattr(0x70);                    // black on light grey
+    textattr(ATTR_TEXT);
     clrscr();
     draw_box(6, 3, 74, 23);
     for (const SplashLine &line : splash) {
@@ -182,7 +192,7 @@ void copy_right(void)
     cputs("Press any key to continue");
     if (getch() == 0)                  // an extended key: its scan code is not a keystroke
         getch();                       // for the terminal
-    textattr(0x70);
+    textattr(ATTR_TEXT);
     clrscr();
 }
 
@@ -224,22 +234,13 @@ void initialize(void)
     // register, nothing to load from files.
 }
 
-void clear_board_state(void)
-{
-    boardon = 0;
-    observing = 0;
-    boardmode = 0;
-    ingame = -1;
-    endAscii();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Shutdown
 // ---------------------------------------------------------------------------------------------
 
 void myexit(int status)
 {
-    if (boardon)
+    if (boardon && !pager_showing())   // a pager page covers the board: nothing to take down
         endAscii();
     reset_pal();
     close_com(1);                      // the line is always hung up

@@ -4,23 +4,11 @@
 // Scalar globals are plain ints holding 16-bit values; record fields keep their exact widths.
 #pragma once
 #include <cstdio>
+#include "common/dlog.h"
+#include "common/mode.h"
 #include "platform/conio.h"
 
 struct ServerMessage;
-
-// --- Mode variables ----------------------------------------------------------------------
-extern int d_mode;      // 0 terminal mode, 1 client mode (text board), 2 client mode (graphics)
-extern int boardon;     // a game board is displayed in client mode
-extern int boardmode;   // 1: the board window is active; 0: the server window and command line
-extern int ingame;      // the server game whose board is displayed; -1 none
-extern int observing;   // the displayed game is observed (the user plays it when ingame != -1
-                        // and observing == 0)
-extern int xcur, ycur;  // board cursor; -1 until a board first sets them
-
-// --- Debug log ---------------------------------------------------------------------------
-extern int DEBUG;       // 0: no log open; otherwise the number of the open dump file
-extern int TERM_DEBUG;  // also log terminal-mode traffic and escape sequences
-extern FILE *blah;      // the open dump file
 
 extern struct text_info org_ti;  // the console as the program found it
 
@@ -51,8 +39,8 @@ void initialize(void);
 [[noreturn]] void myexit(int status);
 void copy_right(void);
 void draw_box(int left, int top, int right, int bottom);
-void init_dump(void);
-void clear_board_state(void);   // boardon, observing, boardmode = 0, ingame = -1, endAscii()
+void init_dump(void);       // opens the next free dump file as the debug log
+void close_dump(void);      // closes the debug log: DEBUG 0
 
 // --- Client mode -------------------------------------------------------------------------
 void client_mode(void);    // enters client mode and runs the client loop until d_mode is 0
@@ -65,5 +53,4 @@ void process(char *line, int prefixflag);
 
 void switchmode(void);
 void doboardmode(char c);
-void set_amode(void);
 void mousemove(void);      // the client loop's poll of the mouse for a move click

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include "common/mode.h"
+#include "common/movecode.h"
 #include "control/zavik.h"
 #include "display/graph.h"
 #include "display/mouse.h"
@@ -20,7 +22,6 @@ int dopiecemarkers = 1, doedgemarkers = 1;
 
 namespace {
 
-constexpr int ATTR_TEXT = 0x70;     // annotations and labels
 constexpr int ATTR_BOARD = 0x60;    // black on brown: the board surface, points and border
 constexpr int ATTR_WHITE = 0x6F;    // bright white on brown: white stones
 constexpr int ATTR_MONO = 0x07;     // everything on the board surface in monochrome
@@ -124,10 +125,8 @@ void initAscii(int)
         return;
     asciiinit = 1;
     if (d_mode == 1) {
-        if (board_disp_mode != 1) {
-            d_mode = 2;
-            init_graphic();   // falls back to d_mode 1 when there is no graphics display
-        }
+        if (board_disp_mode != 1)
+            init_graphic();   // d_mode 2, or 1 again when there is no graphics display
         // A text board, chosen or fallen back to, gets the same set-up: without it the
         // fallback board would stay brown when the yellow one is selected.
         if (d_mode == 1) {
@@ -355,12 +354,12 @@ void highlight(int x, int y, int number, int color, int btime, int bbyo, int wti
 {
     bool mover = color == 1 || color == 2;
     char line[BUFLEN] = "";
-    if (mover && x == 99)
+    if (mover && x == PASSMOVE)
         snprintf(line, sizeof line, "%s #%d Pass", who[color - 1], number);
-    else if (mover && x < 100 && number != 0)
+    else if (mover && x < HANDICAPMOVE && number != 0)
         snprintf(line, sizeof line, "%s #%d at %c%d", who[color - 1], number, columnletter(x),
                  boardsize - y);
-    bool marks = mover && x < 100 && x != 99 && number != 0 && onboard(x, y);
+    bool marks = mover && x < HANDICAPMOVE && x != PASSMOVE && number != 0 && onboard(x, y);
     if (d_mode == 1) {
         mouse_off();
         struct text_info ti;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include "board/board.h"
+#include "common/dlog.h"
+#include "common/mode.h"
 #include "control/zavik.h"
 #include "display/mouse.h"
 #include "display/statline.h"
@@ -86,6 +88,7 @@ void set_herc_mode(void) { select(HERC_AD); }
 
 void init_graphic(void)
 {
+    d_mode = 2;                        // the graphics display takes the screen
     int driver = vd_set[0], mode = vd_set[1];
     initgraph(&driver, &mode, "");
     int err = graphresult();
@@ -93,14 +96,8 @@ void init_graphic(void)
         d_mode = 1;
         // Without a board the notice goes into the server window's store all the same: the
         // board screen about to be drawn would wipe it from the full-screen window at once.
-        int wasboard = boardon;
-        boardon = 1;
-        putstr("Unable to open graphics mode\n", txt_cols[1]);
-        boardon = wasboard;
-        if (DEBUG && blah) {
-            fprintf(blah, "Graphics Error: %d Driver %d Mode %d\n", err, vd_set[0], vd_set[1]);
-            fflush(blah);
-        }
+        storestr("Unable to open graphics mode\n", txt_cols[1]);
+        dlog("Graphics Error: %d Driver %d Mode %d\n", err, vd_set[0], vd_set[1]);
         return;
     }
     // graphics: text style, the cursor image, the stone images and the background fill

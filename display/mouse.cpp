@@ -3,7 +3,7 @@
 #include "display/mouse.h"
 
 #include <cstdint>
-#include "control/zavik.h"
+#include "common/mode.h"
 #include "platform/dos.h"
 
 int mouse_active = 0;

@@ -2,7 +2,7 @@
 // top row of the client-mode screen.
 #include "display/statline.h"
 
-#include "control/zavik.h"
+#include "common/mode.h"
 #include "display/mouse.h"
 #include "display/video.h"
 #include "platform/conio.h"
@@ -11,7 +11,6 @@ int board_disp_mode = 0;
 
 namespace {
 
-constexpr int ATTR_TEXT = 0x70;
 constexpr int GAMECOL = 1, DISPCOL = 26, WINCOL = 57;
 
 // Text-mode names of the board displays, padded so that a shorter one covers a longer one.

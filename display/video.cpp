@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include "board/board.h"
+#include "common/dlog.h"
+#include "common/mode.h"
 #include "control/zavik.h"
 #include "display/graph.h"
 #include "display/mouse.h"
@@ -33,7 +35,6 @@ int multi_text = 1;
 
 namespace {
 
-constexpr int ATTR_TEXT = 0x70;      // black on light grey: all client-mode text
 constexpr int TEXT_LASTROW = 21;     // last row of the text-mode server window (22 rows)
 constexpr int MORE_ROWS = 21;        // rows putstr writes without a board before "-more-"
 constexpr int PIECE_MAX = 63;        // longest piece addstring hands on at once
@@ -45,6 +46,8 @@ constexpr int GREY = 7;              // background of the server text window
 // The command line lives in the console window of the bottom two rows.
 constexpr TextWindow cmdwin = {2, 24, 80, 25};
 constexpr int CMDCOLS = cmdwin.right - cmdwin.left + 1;
+
+int paging = 0;                      // the pager has the screen, in place of the board
 
 // Last visible row of the server text window; the store never reaches past its 40 lines.
 int lastrow(void)
@@ -106,6 +109,8 @@ void tmove(int row, int col)
 
 void setwin(const TextWindow &win) { window(win.left, win.top, win.right, win.bottom); }
 
+int pager_showing(void) { return paging; }
+
 // --- Messages to the user ------------------------------------------------------------------
 
 // Ends a row of putstr's output without a board; pauses with "-more-" every MORE_ROWS rows.
@@ -126,13 +131,12 @@ static void endrow(int c, int *rows)
     clrline();
 }
 
-void putstr(const char *text, int colour)
+// putstr's text goes to the line store of the server window beside a board (store), otherwise
+// to the full-screen window of client mode without a board.
+static void putstr_to(const char *text, int colour, bool store)
 {
-    if (DEBUG && blah) {
-        fprintf(blah, "PutString:(%d)'%s'\n", colour, text);
-        fflush(blah);
-    }
-    if (boardon) {
+    dlog("PutString:(%d)'%s'\n", colour, text);
+    if (store) {
         addstring(text, colour);
         if (!endsinnewline(text))
             addchar('\n', colour);
@@ -165,9 +169,14 @@ void putstr(const char *text, int colour)
         mouse_on();
     }
     // graphics without a board: nothing is shown
-    if (!boardon || !boardmode)
+    if (!store || !boardmode)
         addcharline((int)strlen(local) + 1, '_');
 }
+
+// While the pager has the screen nothing goes into the line store.
+void putstr(const char *text, int colour) { putstr_to(text, colour, boardon && !paging); }
+
+void storestr(const char *text, int colour) { putstr_to(text, colour, true); }
 
 // Hands one piece of addstring's text to the line store, line end first when it does not fit.
 static void putpiece(const char *piece, int len, int *col, int colour)
@@ -341,7 +350,7 @@ void bigmess(int nlines, const char *text)
         window(2, 2, 80, 25);
         textattr(ATTR_TEXT);
     }
-    boardon = 0;
+    paging = 1;
     const char *page = text;
     do {
         size_t len = strlen(page);
@@ -370,11 +379,10 @@ void bigmess(int nlines, const char *text)
         puttext(1, 1, 80, 25, savescr);
         textattr(ti.attribute);
         gotoxy(ti.curx, ti.cury);
-        boardon = 1;
     } else {
         // graphics: clear_screen(0) and redrawboard(0) once the graphics board is drawn
-        boardon = 1;
     }
+    paging = 0;
     mouse_on();
     show_stat(0);
 }

@@ -5,6 +5,10 @@
 #include "platform/conio.h"
 
 // --- Screen layout -------------------------------------------------------------------------
+// Black on light grey: the client-mode screen and its text, the status line, the pager and the
+// splash screen.
+constexpr int ATTR_TEXT = 0x70;
+
 struct TextWindow {
     int16_t left, top, right, bottom;
 };
@@ -47,10 +51,14 @@ void tmove(int row, int col);
 void setwin(const TextWindow &win);
 
 void putstr(const char *text, int colour);
+// putstr into the server window's line store even while no board is up: for a notice that the
+// board screen about to be drawn must keep.
+void storestr(const char *text, int colour);
 void addstring(const char *text, int colour);
 void addchar(int ch, int colour);
 void printtext(const char *text, int col, int row, int colour);
 void bigmess(int nlines, const char *text);
+int pager_showing(void);    // the pager has the screen in place of the board: 1 or 0
 void printstr(const char *text, int row, int colour);
 void clear_text_screen(void);
 void dobeep(int kind);

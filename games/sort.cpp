@@ -61,12 +61,12 @@ Rank rankof(const char *e)
 
 int byrank(const char *a, const char *b)
 {
-    // 1.
+    // 1. An entry with "2" where the class letter goes sorts first.
     if (a[RANKEND] == '2')
         return -1;
     if (b[RANKEND] == '2')
         return 1;
-    // 2.
+    // 2. Read both ranks.
     Rank ra = rankof(a), rb = rankof(b);
     // 3. Different classes: other letters first, then dan, kyu, "R" and "?" last.
     if (ra.cls != rb.cls) {
@@ -101,7 +101,7 @@ int bygame(const char *a, const char *b)
         int d = memcmp(a + GAMEPOS, b + GAMEPOS, 2);
         return d != 0 ? sign(d) : byrank(a, b);
     }
-    // 2.
+    // 2. Only one in a game: that one first.
     if (hasgame(a))
         return -1;
     if (hasgame(b))

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include "board/board.h"
+#include "common/dlog.h"
+#include "common/mode.h"
 #include "control/zavik.h"
 #include "display/statline.h"
 #include "display/video.h"
@@ -47,13 +49,7 @@ int waitprompt(void)
     }
 }
 
-void logmessage(const char *what)
-{
-    if (DEBUG && blah) {
-        fprintf(blah, "%s: %d '%s'\n", what, mesg->kind, mesg->text);
-        fflush(blah);
-    }
-}
+void logmessage(const char *what) { dlog("%s: %d '%s'\n", what, mesg->kind, mesg->text); }
 
 // --- Commands --------------------------------------------------------------------------------
 
@@ -72,19 +68,6 @@ void copyfield(char *dst, size_t size, const char *src)
     memcpy(dst, src, n);
     dst[n] = '\0';
 }
-
-void showtitles(void)
-{
-    char black[TITLESIZE], white[TITLESIZE];
-    snprintf(black, sizeof black, "%.*s (%.*s)", NAMESIZE - 1, curgame.bname, RANKSIZE - 1,
-             curgame.brank);
-    snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, curgame.wname, RANKSIZE - 1,
-             curgame.wrank);
-    boardtitle(black, white);
-}
-
-// The user plays the displayed game.
-bool playing(void) { return observing == 0 && ingame != -1; }
 
 // The end of a load or teach: the game the server put on, or nothing. An error ends the
 // command: its text has been shown, and the game number in the record is an older message's.
@@ -117,6 +100,32 @@ void startloaded(StartKind how)
 
 }  // namespace
 
+// --- The board of the followed game ----------------------------------------------------------
+
+void showtitles(void)
+{
+    char black[TITLESIZE], white[TITLESIZE];
+    snprintf(black, sizeof black, "%.*s (%.*s)", NAMESIZE - 1, curgame.bname, RANKSIZE - 1,
+             curgame.brank);
+    snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, curgame.wname, RANKSIZE - 1,
+             curgame.wrank);
+    boardtitle(black, white);
+}
+
+void putboard(int g, int keepmoves)
+{
+    // What a status board saved of the game shown before is not put back over this one.
+    restoremaxmoves();
+    ingame = g;
+    observing = 0;
+    initboard(keepmoves ? -curgame.size : curgame.size);
+    displaygamenumber(g);
+    showtitles();
+    showkomi(curgame.komi);
+    board_displayed(curgame.size);
+    addchar(5, 0);
+}
+
 // --- Starting a game -------------------------------------------------------------------------
 
 int startgame(int g)
@@ -125,17 +134,14 @@ int startgame(int g)
     sendstr(line_end);
     if (waitprompt())
         return -1;
-    // 2.
+    // 2. No game: nothing to set up.
     if (g == -1)
         return -1;
     // 3. The game's line of the games list. Its moves come later, through getmoves.
     sendcommand("games", g);
     for (;;) {
         nextmessage();
-        if (DEBUG && blah) {
-            fprintf(blah, "startgame Game loop: M: %d T: '%s'\n", mesg->kind, mesg->text);
-            fflush(blah);
-        }
+        dlog("startgame Game loop: M: %d T: '%s'\n", mesg->kind, mesg->text);
         if (mesg->kind == MOVE && mesg->gamenum == g) {
             notice("%Premature move.  Attempting to continue...\n");
             continue;
@@ -157,7 +163,7 @@ int startgame(int g)
     }
     if (e.size < 1)
         return -1;
-    // 6.
+    // 6. The games list entry becomes the record of the followed game.
     copyfield(curgame.wname, sizeof curgame.wname, e.wname);
     copyfield(curgame.bname, sizeof curgame.bname, e.bname);
     copyfield(curgame.brank, sizeof curgame.brank, e.brank);
@@ -173,18 +179,8 @@ int startgame(int g)
             return -1;
         observing = 0;
     }
-    // 8. What a status board saved of the game shown before is not put back over this one.
-    restoremaxmoves();
-    ingame = g;
-    initboard(curgame.size);
-    displaygamenumber(ingame);
-    xcur = ycur = curgame.size / 2;
-    // 9.
-    showtitles();
-    showkomi(curgame.komi);
-    // 10.
-    boardon = 1;
-    addchar(5, 0);
+    // 8. The board of game g goes up with its titles and komi and an empty server window.
+    putboard(g, 0);
     return 0;
 }
 
@@ -211,10 +207,7 @@ void getmoves(void)
             return;
         }
     }
-    if (DEBUG && blah) {
-        fputs("got moves\n", blah);
-        fflush(blah);
-    }
+    dlog("got moves\n");
     sethighlight(1);
     endgame();
 }
@@ -321,6 +314,21 @@ void setgame(int g)
         return;
     ingame = g;
     displaygamenumber(g);
+}
+
+void unfollow(void)
+{
+    observing = 0;
+    setgame(-1);
+}
+
+void gameover(void)
+{
+    ingame = -1;
+    observing = 0;
+    if (boardon)
+        displaygamenumber(-1);   // the board stays up, as no game's
+    show_stat(1);
 }
 
 void handleterm(void) { myexit(0); }

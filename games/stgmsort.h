@@ -15,14 +15,23 @@ struct GameRecord {          // the followed game
 extern GameRecord curgame;
 
 // --- Following games ---------------------------------------------------------------------
+// startgame, observegame, setgame, unfollow, gameover and putboard change ingame and observing
+// (common/mode.h).
 int startgame(int g);
 void getmoves(void);
 int observegame(int g);
 int peekgame(int g);
 void loadgame(const char *name);
 void teachgame(int size);
-void unobserve(int g);
-void setgame(int g);
+void unobserve(int g);          // sends the command only; the callers change the state
+void setgame(int g);            // ingame = g, its number shown, unless it is g already
+void unfollow(void);            // no game followed: observing 0, setgame(-1)
+void gameover(void);            // the server announced the end of the followed game
+// The board of game g (-1: a game of no server) goes up afresh at curgame's size: ingame g,
+// observing 0, its number, titles and komi, the cursor in its centre and an empty server
+// window. keepmoves: the move list just read stays; otherwise it starts empty.
+void putboard(int g, int keepmoves);
+void showtitles(void);          // "name (rank)" of both players of curgame, the board titles
 [[noreturn]] void handleterm(void);
 void help(void);
 

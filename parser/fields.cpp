@@ -7,10 +7,11 @@
 // 16 bits.
 #include <cstdio>
 #include <cstring>
-#include "control/zavik.h"
-#include "display/statline.h"
+#include "common/mode.h"
+#include "common/movecode.h"
 #include "display/video.h"
 #include "games/list.h"
+#include "games/stgmsort.h"
 #include "parser/parse.h"
 #include "parser/formats.h"
 #include "parser/parsepriv.h"
@@ -28,9 +29,6 @@ void resetfields(void)
     firstwho = 1;
     movegame = -1;
 }
-
-constexpr int16_t PASSMOVE = 99;        // x and y of a pass
-constexpr int16_t HANDICAPMOVE = 100;   // x and y are this plus the number of stones
 
 constexpr int BOARDMAX = 19;            // the largest status board stored
 constexpr size_t WHOFIELD = 34;         // significant characters of one who entry
@@ -425,11 +423,7 @@ int parseshout(ServerMessage *m, const char *text)
         m->kind = PLAIN;
     long g;
     if (scan(text, GAMENOTEFORMAT, &g) == 1 && g == ingame) {
-        ingame = -1;
-        observing = 0;
-        if (boardon)
-            displaygamenumber(-1);
-        show_stat(1);
+        gameover();
         m->kind = SHOUT;
     }
     return 0;

@@ -55,7 +55,7 @@ struct GameEntry {               // one parsed line of the games list (first pla
 struct ServerMessage {
     int16_t kind;
     int16_t prompt;
-    int16_t x, y;                // 99 pass, 100 + n handicap of n stones
+    int16_t x, y;                // a point; PASSMOVE, or HANDICAPMOVE + n stones (movecode.h)
     int16_t moveno;
     int16_t color;               // 1 black, 2 white
     int16_t gamenum;

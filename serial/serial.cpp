@@ -4,6 +4,7 @@
 // RTS when the ring fills; the main loop drains the ring either through the terminal emulator
 // (term.cpp) or, in client mode, through pollserver, which assembles the bytes into lines.
 #include "serial/serial.h"
+#include "common/dlog.h"
 #include "control/zavik.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -85,10 +86,7 @@ static int carrier_seen = 0;
 
 static void debug_log_char(char c)
 {
-    if (DEBUG && blah) {
-        fputc(c, blah);
-        fflush(blah);
-    }
+    dlog("%c", c);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -109,10 +107,8 @@ void sendchar(char c)
 
 void sendstr(const char *s)
 {
-    if (DEBUG && blah && *s) {
-        fprintf(blah, ">%s<\n", s);
-        fflush(blah);
-    }
+    if (*s)
+        dlog(">%s<\n", s);
     size_t n = strlen(s);
     for (size_t i = 0; i < n; i++)
         sendchar(s[i]);

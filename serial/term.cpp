@@ -5,7 +5,7 @@
 // command_parse, which re-reads the whole collected sequence each time a character arrives;
 // the state lives between calls, so a sequence split across two drains completes later.
 #include "serial/serial.h"
-#include "control/zavik.h"
+#include "common/dlog.h"
 #include "display/graph.h"
 #include "platform/conio.h"
 #include <cstdarg>
@@ -34,36 +34,29 @@ static int savecol = 1;     // window column
 // Debug log
 // ---------------------------------------------------------------------------------------------
 
-static bool term_logging(void) { return DEBUG && TERM_DEBUG && blah; }
-
+// Terminal-mode lines of the debug log, written only with TERM_DEBUG set.
 __attribute__((format(printf, 1, 2))) static void tlog(const char *fmt, ...)
 {
-    if (!term_logging())
+    if (!TERM_DEBUG)
         return;
     va_list ap;
     va_start(ap, fmt);
-    vfprintf(blah, fmt, ap);
+    vdlog(fmt, ap);
     va_end(ap);
-    fflush(blah);
 }
 
-// A received byte, readable in the log: control characters as ^X, '^' and '\' escaped.
+// A received byte, readable in the log: control characters as ^X (a line feed also ends the
+// log's line), '^' and '\' escaped.
 static void log_byte(unsigned char c)
 {
-    if (!term_logging())
-        return;
-    if (c < 0x20) {
-        fprintf(blah, "^%c", c + 0x40);
-        if (c == LF)
-            fputc('\n', blah);
-    } else if (c == '^') {
-        fputs("\\^", blah);
-    } else if (c == '\\') {
-        fputs("\\\\", blah);
-    } else {
-        fputc(c, blah);
-    }
-    fflush(blah);
+    if (c < 0x20)
+        tlog("^%c%s", c + 0x40, c == LF ? "\n" : "");
+    else if (c == '^')
+        tlog("\\^");
+    else if (c == '\\')
+        tlog("\\\\");
+    else
+        tlog("%c", c);
 }
 
 // ---------------------------------------------------------------------------------------------

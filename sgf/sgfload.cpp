@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include "board/board.h"
-#include "control/zavik.h"
+#include "common/mode.h"
 #include "display/statline.h"
 #include "display/video.h"
 #include "games/stgmsort.h"
@@ -21,7 +21,6 @@ namespace {
 constexpr int MAXHANDICAP = 9;        // the most stones the handicap record can place
 constexpr int INT16MAX = 32767;
 constexpr int INT16MIN = -32768;
-constexpr int TITLESIZE = NAMESIZE + RANKSIZE + 3;   // "name (rank)"
 
 // A move of the file was dropped because the move list was already full.
 int dropped = 0;
@@ -126,14 +125,6 @@ void sethcaprecord(int index, int n)
 int movesize(void)
 {
     return curgame.size >= 1 && curgame.size <= MAXBOARD ? curgame.size : MAXBOARD;
-}
-
-void showtitles(void)
-{
-    char black[TITLESIZE], white[TITLESIZE];
-    snprintf(black, sizeof black, "%s (%s)", curgame.bname, curgame.brank);
-    snprintf(white, sizeof white, "%s (%s)", curgame.wname, curgame.wrank);
-    boardtitle(black, white);
 }
 
 void keepstate(void)
@@ -418,20 +409,10 @@ void localload(const char *name)
     if (counter > LASTMOVE)
         counter = LASTMOVE;
 
-    // Show the game loaded: no server game is followed any more.
-    if (observing) {
+    // Show the game loaded, with the records just read: no server game is followed any more.
+    if (observing)
         unobserve(0);
-        observing = 0;
-    }
-    restoremaxmoves();                 // a status board's save of the old game is dropped
-    initboard(-curgame.size);          // the records just read stay
-    ingame = -1;
-    displaygamenumber(-1);
-    xcur = ycur = curgame.size / 2;
-    showtitles();
-    showkomi(curgame.komi);
-    boardon = 1;
-    addchar(5, 0);
+    putboard(-1, 1);
     // The list's end is set before the replay, which never shows a move beyond it.
     maxmove = counter;
     movenum = construct(1);

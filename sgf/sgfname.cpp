@@ -5,7 +5,7 @@
 // an ordinary character of a file name, so doubling it would name another file: the name used
 // is the token itself. It must fit the name buffer, or the command is refused.
 #include <cstring>
-#include "control/zavik.h"
+#include "common/dlog.h"
 #include "display/video.h"
 #include "sgf/sgfinter.h"
 
@@ -25,8 +25,5 @@ int sgfname(const char *token, char *used)
 
 void sgflogname(const char *token, const char *used)
 {
-    if (DEBUG && blah) {
-        fprintf(blah, "File name: '%s'-'%s'\n", token, used);
-        fflush(blah);
-    }
+    dlog("File name: '%s'-'%s'\n", token, used);
 }

@@ -6,7 +6,6 @@
 // lines: it changes nothing in the program.
 #include <cstring>
 #include "board/board.h"
-#include "control/zavik.h"
 #include "display/video.h"
 #include "games/stgmsort.h"
 #include "platform/conio.h"

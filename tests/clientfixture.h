@@ -173,7 +173,7 @@ private:
             vpc_keys(" ");
             return;
         }
-        if (pagesleft > 0 && boardon == 0 && d_mode != 0) {
+        if (pagesleft > 0 && (boardon == 0 || pager_showing()) && d_mode != 0) {
             pagesleft--;
             pagescreens.push_back(screen());
             vpc_keys(" ");

@@ -209,6 +209,28 @@ TEST_F(ServerWindow, PagerCentresAShortMessageAndRestoresTheScreen)
     EXPECT_EQ(boardon, 1);
 }
 
+// The board stays up behind a pager page, but text shown meanwhile does not go into the line
+// store of the server window under the page.
+TEST_F(ServerWindow, PagerPageKeepsTextOutOfTheLineStore)
+{
+    boardup();
+    putstr("before\n", 0);
+    {
+        KeyWaits keys([] {
+            EXPECT_EQ(pager_showing(), 1);
+            EXPECT_EQ(boardon, 1);
+            putstr("meanwhile\n", 0);
+        });
+        bigmess(2, "page\ntwo\n");
+        EXPECT_EQ(keys.waits, 1);
+    }
+    EXPECT_EQ(pager_showing(), 0);
+    EXPECT_STREQ(textlines[1], "before");
+    putstr("after\n", 0);
+    EXPECT_STREQ(textlines[1], "after");
+    EXPECT_STREQ(textlines[2], "before");
+}
+
 TEST_F(ServerWindow, PagerShowsFiftyLinesInThreeBlankedPages)
 {
     boardup();
