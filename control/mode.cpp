@@ -1,5 +1,5 @@
 // The program's mode variables and the changes of mode that several subsystems share.
-#include "common/mode.h"
+#include "control/mode.h"
 #include "display/video.h"
 
 int d_mode = 0;

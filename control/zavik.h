@@ -4,8 +4,8 @@
 // Scalar globals are plain ints holding 16-bit values; record fields keep their exact widths.
 #pragma once
 #include <cstdio>
-#include "common/dlog.h"
-#include "common/mode.h"
+#include "control/dlog.h"
+#include "control/mode.h"
 #include "platform/conio.h"
 
 struct ServerMessage;

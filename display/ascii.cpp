@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include "common/mode.h"
-#include "common/movecode.h"
+#include "control/mode.h"
+#include "board/movecode.h"
 #include "control/zavik.h"
 #include "display/graph.h"
 #include "display/mouse.h"

@@ -2,7 +2,7 @@
 // top row of the client-mode screen.
 #include "display/statline.h"
 
-#include "common/mode.h"
+#include "control/mode.h"
 #include "display/mouse.h"
 #include "display/video.h"
 #include "platform/conio.h"

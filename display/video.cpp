@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include "board/board.h"
-#include "common/dlog.h"
-#include "common/mode.h"
+#include "control/dlog.h"
+#include "control/mode.h"
 #include "control/zavik.h"
 #include "display/graph.h"
 #include "display/mouse.h"

@@ -7,8 +7,8 @@
 // 16 bits.
 #include <cstdio>
 #include <cstring>
-#include "common/mode.h"
-#include "common/movecode.h"
+#include "control/mode.h"
+#include "board/movecode.h"
 #include "display/video.h"
 #include "games/list.h"
 #include "games/stgmsort.h"

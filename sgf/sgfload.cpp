@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include "board/board.h"
-#include "common/mode.h"
+#include "control/mode.h"
 #include "display/statline.h"
 #include "display/video.h"
 #include "games/stgmsort.h"
