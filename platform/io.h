@@ -23,3 +23,33 @@ using namespace dos;
 // program's directory: $ZAVIK_HOME when it is set, otherwise the current directory. The result
 // lives in a static buffer until the next call.
 const char *progfile(const char *name);
+
+// --- Files the program reads and replaces -----------------------------------------------------
+// Opening a FIFO for reading waits for a writer and a device such as /dev/zero never ends, so
+// the program's files (games, the friends list, the configuration, the phone book) are used
+// only when they are regular files. fopen_regular opens NAME with MODE ("r", "rt", "rb", "r+")
+// without waiting; anything but a regular file is closed again at once and refused with errno
+// EINVAL (EISDIR for a directory). Other failures are fopen's.
+FILE *fopen_regular(const char *name, const char *mode);
+
+// Replacing a file whole, so that a full disk or a crash never leaves it cut short: the new text
+// is written to a file of its own beside the old one and takes the old one's name in one step
+// when every write has succeeded. A name that is a symbolic link keeps the link: the file it
+// points to is replaced.
+constexpr int REPLACE_PATHMAX = 4096;
+// The record stays in place from replace_open to replace_close or replace_drop.
+struct ReplaceFile {
+    FILE *fp;                      // the new file, open for writing in text mode
+    char path[REPLACE_PATHMAX];    // the file it replaces
+    char temp[REPLACE_PATHMAX];    // the new file's own name until then
+    int fd;                        // the new file's handle under fp
+    int err;                       // the first write's failure (errno), 0 while none failed
+};
+// 0 with rf->fp open; -1 with errno set (nothing was created).
+int replace_open(ReplaceFile *rf, const char *path);
+// Checks every write, flushes the new file to the disk, closes it and renames it over the old
+// one. 0 when PATH holds the new text; -1 with errno set when anything failed: PATH keeps its
+// old text (or stays absent) and the new file is removed.
+int replace_close(ReplaceFile *rf);
+// Gives the new file up: it is removed and PATH is left as it was.
+void replace_drop(ReplaceFile *rf);
