@@ -395,12 +395,15 @@ static void on_tell(ServerMessage *m)
     showtext(m, txt_cols[3]);
 }
 
+// An undo that names another game than the one followed changes nothing here.
 static void on_undo(ServerMessage *m)
 {
     if (!boardon) {
         putstr("%Error: isolated undo received\n", txt_cols[1]);
         return;
     }
+    if (ingame != -1 && m->gamenum != ingame)
+        return;
     cursor_off();
     restgame();
     setgame(m->gamenum);
@@ -680,7 +683,7 @@ static constexpr ClientKey clientkeys[] = {
 constexpr int CTRL_L = 12;
 constexpr int ESC = 27;
 
-static void readkey(void)
+void clientkey(void)
 {
     int c = getch();
     if (c != 0) {
@@ -751,13 +754,20 @@ void client_mode(void)
     while (d_mode == 1 || d_mode == 2) {
         int r = getmessage(mesg, 1);
         if (r < 0 && r != KEYWAITING) {
-            drop_to_terminal("Connection closed\n");
+            // What the server sent last without ending its line is shown before the notice.
+            char text[LINEMAX + 32];
+            char last[LINEMAX];
+            if (takepartial(last))
+                snprintf(text, sizeof text, "%s\nConnection closed\n", last);
+            else
+                snprintf(text, sizeof text, "Connection closed\n");
+            drop_to_terminal(text);
             return;
         }
         if (r > 0)
             dispatch(mesg);
         if (r == KEYWAITING)
-            readkey();
+            clientkey();
         mousemove();
     }
 }

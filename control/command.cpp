@@ -436,24 +436,27 @@ struct Command {
     Match match;
     void (*run)(Args &a);
     int value;
+    // Waits for an answer of its own or changes the game followed: refused while a key is typed
+    // during another command's wait for the server's answer.
+    bool waits = false;
 };
 
 static constexpr Command commands[] = {
     {"helpqev", EXACT, c_help, 0},
     {"?", EXACT, c_help, 0},
-    {"peek", EXACT, c_peek, 0},
-    {"moves", EXACT, c_peek, 0},
-    {"observe", EXACT, c_observe, 0},
-    {"ob", EXACT, c_observe, 0},
-    {"teach", EXACT, c_teach, 0},
+    {"peek", EXACT, c_peek, 0, true},
+    {"moves", EXACT, c_peek, 0, true},
+    {"observe", EXACT, c_observe, 0, true},
+    {"ob", EXACT, c_observe, 0, true},
+    {"teach", EXACT, c_teach, 0, true},
     {"unobserve", EXACT, c_unobserve, 0},
     {"unob", EXACT, c_unobserve, 0},
     // Every other word of these beginnings is refused, whatever it means to the server.
     {"o", BEGINS, c_noabbrev_observe, 0},
     {"uno", BEGINS, c_noabbrev_observe, 0},
-    {"load", EXACT, c_load, 0},
+    {"load", EXACT, c_load, 0, true},
     {"localsave", EXACT, c_localsave, 0},
-    {"localload", EXACT, c_localload, 0},
+    {"localload", EXACT, c_localload, 0, true},
     {"loa", BEGINS, c_noabbrev_load, 0},
     {"chars", EXACT, c_chars, 0},
     {"sort", EXACT, c_sort, 0},
@@ -470,7 +473,7 @@ static constexpr Command commands[] = {
     {"showgame", EXACT, c_showgame, 1},
     {"noshowgame", EXACT, c_showgame, 0},
     {"redraw", EXACT, c_redraw, 0},
-    {"refresh", EXACT, c_refresh, 0},
+    {"refresh", EXACT, c_refresh, 0, true},
     {"prefix", EXACT, c_prefix, 0},
     {"user", EXACT, c_user, 0},
     {"saybeep", EXACT, c_saybeep, 1},
@@ -479,7 +482,7 @@ static constexpr Command commands[] = {
     {"notellbeep", EXACT, c_tellbeep, 0},
     {"beeps", EXACT, c_beeps, 0},
     {"clear", EXACT, c_clear, 0},
-    {"noboard", EXACT, c_noboard, 0},
+    {"noboard", EXACT, c_noboard, 0, true},
     {"goto", EXACT, c_goto, 0},
     {"quit", BEGINS, c_quit, 0},
     {"addlist", EXACT, c_addlist, 0},
@@ -527,6 +530,10 @@ void process(char *line, int prefixflag)
         snprintf(rest, sizeof rest, "%s", copy + after + 1);
     rest[strcspn(rest, "\r\n")] = '\0';
 
+    if (c->waits && answer_pending()) {
+        notice("%Wait for the server's answer first.\n");
+        return;
+    }
     Args a = {strtok(nullptr, SEPARATORS), rest, c->value};
     c->run(a);
 }

@@ -47,6 +47,7 @@ void client_mode(void);    // enters client mode and runs the client loop until 
 void leave_client(void);   // F2 / Alt-T: back to terminal mode unless the user plays
 void end_client_display(void);   // stops observing, takes the board down, d_mode 0
 int handlemess(ServerMessage *m);
+void clientkey(void);      // reads one waiting key and does what it means in client mode
 
 void doservermode(char c);
 void process(char *line, int prefixflag);

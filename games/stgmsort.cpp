@@ -3,7 +3,9 @@
 //
 // Each command sends its server command and then waits for the answer it needs, reading the
 // server's messages itself; everything else that arrives meanwhile goes to handlemess, which
-// shows it. A wait has no time limit; a lost line ends the program.
+// shows it, and keys typed meanwhile work as in the client loop. A wait ends without its answer
+// when the server has sent nothing for 30 seconds or the user leaves client mode; a lost line
+// ends the program.
 #include "games/stgmsort.h"
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "control/zavik.h"
 #include "display/statline.h"
 #include "display/video.h"
+#include "platform/bios.h"
 #include "serial/serial.h"
 
 GameRecord curgame;
@@ -25,23 +28,50 @@ constexpr int HELPLINES = 65;                      // the pager's line count for
 
 // --- Waiting for the server ------------------------------------------------------------------
 
-// The next message from the server. The line reader failing ends the program.
-void nextmessage(void)
+int keysinwait = 0;     // a key typed while a command waits for its answer is being handled
+int waitlost = 0;       // the last wait ended without its answer
+
+void notice(const char *text) { putstr(text, txt_cols[1]); }
+
+// The next message from the server, in mesg: 1. A key typed meanwhile is handled as the client
+// loop handles it, but the commands that would wait for an answer of their own are refused
+// until this one has its answer. 0 when the wait is over without a message: the server has sent
+// no line for 30 seconds (the user is told), or the key left client mode. The line reader
+// failing ends the program.
+int nextmessage(void)
 {
+    long start = biostime(0, 0L);
     for (;;) {
-        int r = getmessage(mesg, 0);
+        int r = getmessage(mesg, 1);
+        if (r > 0)
+            return 1;
+        if (r == KEYWAITING) {
+            keysinwait = 1;
+            clientkey();
+            keysinwait = 0;
+            if (d_mode == 0) {
+                waitlost = 1;
+                return 0;
+            }
+            continue;
+        }
         if (r < 0)
             handleterm();
-        if (r > 0)
-            return;
+        if (server_silent(start)) {
+            notice("%No answer from the server in 30 seconds.\n");
+            waitlost = 1;
+            return 0;
+        }
     }
 }
 
-// Shows everything up to the next prompt; 1 when the connection was closed meanwhile.
+// Shows everything up to the next prompt; 1 when the connection was closed meanwhile or the
+// wait ended without the prompt.
 int waitprompt(void)
 {
     for (;;) {
-        nextmessage();
+        if (!nextmessage())
+            return 1;
         if (handlemess(mesg))
             return 1;
         if (mesg->kind == PROMPT)
@@ -60,8 +90,6 @@ void sendcommand(const char *word, int n)
     sendstr(cmd);
 }
 
-void notice(const char *text) { putstr(text, txt_cols[1]); }
-
 void copyfield(char *dst, size_t size, const char *src)
 {
     size_t n = strnlen(src, size - 1);
@@ -77,7 +105,8 @@ void startloaded(StartKind how)
 {
     const char *what = how == LOADING ? "Load Game" : "Teach Game";
     for (;;) {
-        nextmessage();
+        if (!nextmessage())
+            return;
         logmessage(what);
         if (handlemess(mesg))
             return;
@@ -99,6 +128,8 @@ void startloaded(StartKind how)
 }
 
 }  // namespace
+
+int answer_pending(void) { return keysinwait; }
 
 // --- The board of the followed game ----------------------------------------------------------
 
@@ -130,6 +161,7 @@ void putboard(int g, int keepmoves)
 
 int startgame(int g)
 {
+    waitlost = 0;
     // 1. Output still pending from earlier commands comes first.
     sendstr(line_end);
     if (waitprompt())
@@ -140,7 +172,8 @@ int startgame(int g)
     // 3. The game's line of the games list. Its moves come later, through getmoves.
     sendcommand("games", g);
     for (;;) {
-        nextmessage();
+        if (!nextmessage())
+            return -1;
         dlog("startgame Game loop: M: %d T: '%s'\n", mesg->kind, mesg->text);
         if (mesg->kind == MOVE && mesg->gamenum == g) {
             notice("%Premature move.  Attempting to continue...\n");
@@ -188,13 +221,20 @@ void getmoves(void)
 {
     if (ingame == -1)
         return;
+    waitlost = 0;
     if (!reinitboard(boardsize))
         return;
     // The list is replayed without last-move marks and clocks; the last move gets them.
     sethighlight(0);
     sendcommand("moves", ingame);
     for (;;) {
-        nextmessage();
+        if (!nextmessage()) {
+            // What came of the list is shown, with the last move's marks.
+            sethighlight(1);
+            if (boardon)
+                endgame();
+            return;
+        }
         if (mesg->kind == MOVE) {
             makemove(mesg->x, mesg->y, mesg->moveno, (uint8_t)mesg->color, mesg->btime,
                      mesg->bbyo, mesg->wtime, mesg->wbyo);
@@ -229,12 +269,15 @@ int observegame(int g)
         return 1;
     }
     restoremaxmoves();
+    waitlost = 0;
     if (g == -1 || startgame(g) != 0)
-        return 1;
+        return waitlost ? -1 : 1;
     sendcommand("observe", ingame);
     observing = 1;
     for (;;) {
-        nextmessage();
+        // Without an answer the game stays observed: moves that come later are applied.
+        if (!nextmessage())
+            return -1;
         // The server had been sending this game already: the observe just ended it.
         if (mesg->kind == INFO && strncmp(mesg->text, "Removing game", 13) == 0) {
             notice("%sync error.  Re-observe game.\n");
@@ -248,7 +291,7 @@ int observegame(int g)
     }
     // The game's moves are on their way; the whole list is fetched once they have passed.
     if (waitprompt())
-        return 1;
+        return waitlost ? -1 : 1;
     if (d_mode == 1)
         setwin(txt_serverwin);
     addchar(0, 0);
@@ -263,8 +306,9 @@ int peekgame(int g)
         notice("Can't peek while playing. Use status # instead.\n");
         return 1;
     }
+    waitlost = 0;
     if (g == -1 || startgame(g) != 0)
-        return 1;
+        return waitlost ? -1 : 1;
     addchar(0, 0);
     getmoves();
     // The board stays on the screen, but later moves of the game are not applied.

@@ -33,6 +33,9 @@ void gameover(void);            // the server announced the end of the followed 
 void putboard(int g, int keepmoves);
 void showtitles(void);          // "name (rank)" of both players of curgame, the board titles
 [[noreturn]] void handleterm(void);
+// 1 while a key typed during a command's wait for the server's answer is being handled: the
+// client commands that would wait for an answer of their own are refused meanwhile.
+int answer_pending(void);
 void help(void);
 
 // --- Who and games list sorting ----------------------------------------------------------

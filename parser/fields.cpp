@@ -15,6 +15,7 @@
 #include "parser/parse.h"
 #include "parser/formats.h"
 #include "parser/parsepriv.h"
+#include "platform/bios.h"
 #include "serial/serial.h"
 
 // ---- State of the field parsers -------------------------------------------------------------
@@ -23,11 +24,17 @@ static int16_t firstwho = 1;     // 1: the next WHO line is the header of a new 
 static int16_t movegame = -1;    // game number of the last move header line
 static char skipbuf[LINEMAX];    // lines read after an undo or a restored game, of any length
                                  // pollserver delivers
+// The header of the games list being collected and the lines it counts, kept apart from the
+// record's text, which a line that is not part of the list replaces meanwhile.
+static char gamesheader[LINEMAX + 1];
+static int16_t gameslines = 0;
+static bool gamesheld = false;
 
 void resetfields(void)
 {
     firstwho = 1;
     movegame = -1;
+    gamesheld = false;
 }
 
 constexpr int BOARDMAX = 19;            // the largest status board stored
@@ -35,12 +42,15 @@ constexpr size_t WHOFIELD = 34;         // significant characters of one who ent
 constexpr size_t WHOSECOND = 37;        // where the second entry of a who line starts
 constexpr size_t WHOTWO = 40;           // a who line longer than this holds two entries
 
-// Waits, polling, until the next complete line from the server is in buf. 1, or the line
-// reader's negative result.
+// Waits, polling, until the next complete line from the server is in buf: 1. 0 when the server
+// sent no line for 30 seconds; the line reader's negative result when it failed.
 static int waitline(char *buf)
 {
+    long start = biostime(0, 0L);
     int r;
     while ((r = pollserver(buf, 0)) == 0) {
+        if (server_silent(start))
+            return 0;
     }
     return r;
 }
@@ -96,6 +106,8 @@ int parseundo(const char *text, int16_t *gamenum)
             int r = waitline(skipbuf);
             if (r < 0)
                 return r;
+            if (r == 0)
+                break;   // the server went quiet: there is nothing more to drop
         }
         return 0;
     }
@@ -184,9 +196,20 @@ static void whoentry(ServerMessage *m, const char *src)
 // still closed by its "******" line. lines counts the header, the lines whose entries were kept
 // and the closing line: the lines of the list as it is shown. whoheader and whotrailer keep 79
 // characters; text takes the lines while they fit.
+// The header line of a who list: its first word is "Info", the heading of the flags column,
+// and it names the columns. No entry starts so: the flags or "--" come first.
+static bool whoheaderline(const char *text)
+{
+    while (*text == ' ')
+        text++;
+    return strncmp(text, "Info ", 5) == 0 && strstr(text, "Name") != nullptr;
+}
+
+// A header starts a new list even when the last one never had its closing line, so that a
+// list cut short is not shown again at the head of the next one.
 int parsewho(ServerMessage *m, const char *text)
 {
-    if (firstwho == 1) {
+    if (firstwho == 1 || whoheaderline(text)) {
         m->nwho = 0;
         settext(m, text);
         copyfield(m->whoheader, sizeof m->whoheader, text);
@@ -224,6 +247,10 @@ int parsegame(ServerMessage *m, const char *text)
         settext(m, text);
         textcat(m, "\n", 1);
         m->lines = 1;
+        copyfield(gamesheader, sizeof gamesheader - 1, text);
+        strcat(gamesheader, "\n");
+        gameslines = 1;
+        gamesheld = true;
         return 0;
     }
     if (m->ngames < 0 || m->ngames >= MAXGAMES)
@@ -234,6 +261,8 @@ int parsegame(ServerMessage *m, const char *text)
     copyfield(slot, GAMELINESIZE - 1, text);
     strcat(slot, "\n");
     addline(m);
+    if (gameslines < INT16_MAX)
+        gameslines++;
 
     int16_t num, movecount;
     char wname[13], bname[13];
@@ -255,6 +284,15 @@ int parsegame(ServerMessage *m, const char *text)
     g->komi = komi;
     m->ngames++;
     return 0;
+}
+
+void deliver_games(ServerMessage *m)
+{
+    if (!gamesheld)
+        return;
+    settext(m, gamesheader);
+    m->lines = gameslines;
+    gamesheld = false;
 }
 
 // ---- Status board -----------------------------------------------------------------------
@@ -382,11 +420,17 @@ int parseinfo(ServerMessage *m, const char *text)
     if (strstr(text, "has restored your old game.")) {
         // Three lines follow: one dropped, the game's header line, which names the game (the
         // clocks on it are replaced by the move list that follows), and one dropped.
+        // Should the server go quiet before the game is named, the line is shown as it is.
         m->kind = LOAD;
         for (int i = 0; i < 3; i++) {
             int r = waitline(skipbuf);
             if (r < 0)
                 return r;
+            if (r == 0) {
+                if (i <= 1)
+                    m->kind = INFO;
+                break;
+            }
             if (i == 1 && scan(skipbuf, RESTOREDFORMAT, &a) == 1)
                 m->gamenum = clamp16(a);
         }

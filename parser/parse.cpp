@@ -183,6 +183,8 @@ int classifyline(ServerMessage *m, const char *line)
         }
         if (heldkind != 0) {
             m->kind = (int16_t)heldkind;
+            if (heldkind == GAMES)
+                deliver_games(m);
             heldkind = 0;
             transstart = 1;
             return 1;

@@ -38,6 +38,10 @@ size_t textlength(const ServerMessage *m);
 // Adds one to lines unless it would pass the 16-bit range.
 void addline(ServerMessage *m);
 
+// The games list's header and line count as the list's own lines left them, back in the record
+// for its delivery: a line outside the list may have replaced the text meanwhile.
+void deliver_games(ServerMessage *m);
+
 // Put the reader's and the field parsers' state (held block, transstart, firstwho, movegame)
 // back to their start values. The fuzz target and the benchmark run many inputs in one
 // process; the program itself never calls these.

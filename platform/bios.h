@@ -7,3 +7,9 @@
 //             the keyboard or a serial line has something.
 // bioskey(2): shift state (always 0 here).
 int bioskey(int cmd);
+
+// biostime(0, 0): the BIOS time of day, in timer ticks since midnight (18.2 a second, 1573040
+// a day; the count starts again at 0 at midnight). It runs on the clock in use, the virtual one
+// of the tests included. biostime(1, t) sets it, which the virtual PC ignores.
+constexpr long BIOS_TICKS_PER_DAY = 1573040L;
+long biostime(int cmd, long newtime);

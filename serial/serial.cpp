@@ -72,6 +72,11 @@ static int bufptr = 0;
 static char inbuf[INBUFSIZE + 1];
 static int inptr = 0;
 
+// When the last complete line arrived, on the BIOS clock: the waits for an answer give up once
+// the server has been silent for long.
+static long lastline = 0;
+static int lineheard = 0;
+
 // The port as init_com opened it: the setup menu may rewrite com_set while the port is open,
 // and close_com must still release this port's interrupt.
 static int port_open = 0;
@@ -189,9 +194,28 @@ static int line_lost(void)
 // Client-mode line reader
 // ---------------------------------------------------------------------------------------------
 
+// Ticks of the BIOS clock since t, across midnight.
+static long ticks_since(long t)
+{
+    long d = biostime(0, 0L) - t;
+    return d < 0 ? d + BIOS_TICKS_PER_DAY : d;
+}
+
+int server_silent(long since)
+{
+    long quiet = ticks_since(since);
+    if (lineheard) {
+        long q = ticks_since(lastline);
+        if (q < quiet)
+            quiet = q;
+    }
+    return quiet >= ANSWER_TICKS;
+}
+
 int handlechar(char *line, char c)
 {
-    if (c == '\r')
+    // A NUL would end the line's text where it stands: it is dropped, the line kept.
+    if (c == '\r' || c == '\0')
         return 0;
     debug_log_char(c);
     if (c == '\n') {
@@ -200,11 +224,25 @@ int handlechar(char *line, char c)
         memcpy(line, inbuf, (size_t)n);
         line[n] = '\0';
         inptr = 0;
+        lastline = biostime(0, 0L);
+        lineheard = 1;
         return 1;
     }
     if (inptr < INBUFSIZE)
         inbuf[inptr++] = c;
     return 0;
+}
+
+int takepartial(char *line)
+{
+    if (inptr == 0)
+        return 0;
+    inbuf[inptr] = '\0';
+    int n = inptr < LINEMAX - 1 ? inptr : LINEMAX - 1;
+    memcpy(line, inbuf, (size_t)n);
+    line[n] = '\0';
+    inptr = 0;
+    return 1;
 }
 
 int pollserver(char *line, int keyabort)

@@ -25,6 +25,16 @@ constexpr int BADCOUNT = -2;
 constexpr int LINELOST = -4;
 int pollserver(char *line, int keyabort);
 int handlechar(char *line, char c);
+// The line under assembly when the far end went away without ending it: copied into line
+// (LINEMAX bytes) and taken, 1; 0 when there is none.
+int takepartial(char *line);
+
+// --- Waiting for an answer ---------------------------------------------------------------
+// A command that waits for the server's answer gives up after 30 seconds in which no line came.
+constexpr long ANSWER_TICKS = 546;  // 30 seconds of the BIOS clock (18.2 ticks a second)
+// 1 when ANSWER_TICKS have passed since the later of `since` (a biostime) and the last complete
+// line received.
+int server_silent(long since);
 
 // --- Port control ------------------------------------------------------------------------
 void init_com(void);

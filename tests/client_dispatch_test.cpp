@@ -288,3 +288,41 @@ TEST_F(Dispatch, RemovingGameStopsFollowingIt)
     EXPECT_EQ(ingame, -1);
     EXPECT_EQ(boardon, 1);
 }
+
+// An undo notice for another game than the one followed changes nothing: the game stays
+// followed and its next move is applied.
+TEST_F(Dispatch, AnUndoForAnotherGameChangesNothing)
+{
+    putgame(9, 1, {{2, 2, 1}, {6, 6, 2}});
+    feed({"28 Undo in game 9999999", "28 Undo in game 3",
+          "15 Game 9 I: Ruy (0 600 -1) vs Kaori (0 600 -1)", "15   2(B): C3"});
+    run();
+    EXPECT_EQ(ingame, 9);
+    EXPECT_EQ(maxmove, 3);
+    EXPECT_FALSE(has(screen(), "isolated move")) << screen();
+    feed({"28 Undo in game 9"});
+    run();
+    EXPECT_EQ(maxmove, 2) << "an undo of the game followed still takes its move back";
+}
+
+// A NUL inside a line is dropped and the line is kept whole.
+TEST_F(Dispatch, ANulByteDoesNotCutTheLine)
+{
+    feedraw(std::string("24 *bob*: before\0after\r\n", 25));
+    run();
+    EXPECT_TRUE(has(screen(), "*bob*: beforeafter")) << screen();
+}
+
+// The server's last words without a line end, when it hangs up, are shown before the notice.
+TEST_F(Dispatch, APartialLastLineIsShownWhenTheServerHangsUp)
+{
+    feedraw("24 *bob*: bye for now");
+    step([] { vpc_line_hangup(2); });
+    run();
+    EXPECT_EQ(d_mode, 0);
+    const std::string s = screen();
+    size_t last = s.find("24 *bob*: bye for now"), closed = s.find("Connection closed");
+    ASSERT_NE(last, std::string::npos) << s;
+    ASSERT_NE(closed, std::string::npos) << s;
+    EXPECT_LT(last, closed) << s;
+}

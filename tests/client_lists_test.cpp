@@ -164,3 +164,38 @@ TEST_F(ClientLists, NoMemoryForTheListsIsShownAndTriedAgain)
     ASSERT_NE(wout, nullptr);
     EXPECT_TRUE(has(screen(), "******** 5 Players")) << screen();
 }
+
+// A list the server never closed is not shown again at the head of the next one: a who header
+// starts a new list.
+TEST_F(ClientLists, AWhoListWithoutItsTrailerLeavesNothingBehind)
+{
+    std::string cut = WHOHEADER + "\r\n";
+    for (int i = 0; i < 150; i++)
+        cut += "27      --   - stale" + std::to_string(100 + i) +
+               "   1m     3d*  |      --   - stale" + std::to_string(400 + i) + "   2m     2k* \r\n";
+    feedraw(cut + lines({"1 5"}) + who5() + lines({"1 5"}));
+    run();
+    EXPECT_EQ(mesg->nwho, 5);
+    ASSERT_NE(wout, nullptr);
+    EXPECT_FALSE(has(wout, "stale")) << wout;
+    EXPECT_TRUE(has(wout, entry("dave") + " | " + entry("alice"))) << wout;
+}
+
+// A line that is no part of a games list, arriving while the list waits for its prompt, is
+// shown, and the list keeps its header.
+TEST_F(ClientLists, ALineInsideAGamesListLeavesItsHeader)
+{
+    const std::string header =
+        "[##]  white name [ rk ]      black name [ rk ] (Move size H Komi BY FR) (###)";
+    feedraw(lines({"7 " + header,
+                   "7 [ 1]         bob [2k* ] vs.       alice [3k* ] (  6   19  0  0.5  0  I) (  2)",
+                   "21 !carol!: anyone for a game?",
+                   "7 [ 2]        dave [ 1d ] vs.        erin [ 2d ] ( 40   19  0  5.5 10  I) (  0)",
+                   "1 5"}));
+    run();
+    ASSERT_NE(gout, nullptr);
+    EXPECT_EQ(std::string(gout).substr(0, header.size() + 1), header + "\n") << gout;
+    EXPECT_FALSE(has(gout, "carol")) << gout;
+    EXPECT_EQ(mesg->lines, 3);
+    EXPECT_TRUE(has(screen(), "!carol!: anyone for a game?"));
+}

@@ -4,6 +4,7 @@
 #include <thread>
 #include <unistd.h>
 #include "platform/bios.h"
+#include "platform/conio.h"
 #include "platform/dos.h"
 #include "platform/hw/vpc_internal.h"
 #include "platform/line/line.h"
@@ -37,6 +38,30 @@ TEST_F(Idle, BioskeyBlocksUntilTheLineHasSomething)
     writer.join();
     EXPECT_EQ(pipe_received(), "ping");
     EXPECT_LT(calls, 1000);   // a loop that never blocked would run out of calls long before
+}
+
+// A key that waits unread does not turn a loop that keeps asking for it into a busy one: once
+// reported, it counts as nothing new, and the look idles until the line has something.
+TEST_F(Idle, AnUnreadKeyDoesNotKeepBioskeyFromIdling)
+{
+    PipeLine *line = plug_pipe_line();
+    int far_end = line->fds[1];
+    vpc_keys("k");
+    EXPECT_EQ(bioskey(1) & 0xFF, 'k');
+    std::thread writer([far_end] {
+        usleep(30000);
+        ssize_t n = write(far_end, "ping", 4);
+        (void)n;
+    });
+    int calls = 0;
+    while (pipe_received().size() < 4 && calls < 1000) {
+        EXPECT_EQ(bioskey(1) & 0xFF, 'k');
+        calls++;
+    }
+    writer.join();
+    EXPECT_EQ(pipe_received(), "ping");
+    EXPECT_LT(calls, 1000);
+    EXPECT_EQ(getch(), 'k');
 }
 
 TEST_F(Idle, FlowControlHidesTheDescriptor)

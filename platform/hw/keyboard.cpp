@@ -21,6 +21,7 @@ struct Keyboard {
     BiosKey queue[KEYQUEUE];
     size_t head, count;
     int pending_scan;        // getch: the scan code that follows a 0 just returned; -1 none
+    bool reported;           // bioskey(1) has told of the key at the head of the queue
     bool brk;                // Ctrl-Break pressed and not yet reported
     int (*brk_handler)(void);
 };
@@ -43,6 +44,7 @@ BiosKey pop_key()
     BiosKey k = kb.queue[kb.head];
     kb.head = (kb.head + 1) % KEYQUEUE;
     kb.count--;
+    kb.reported = false;
     return k;
 }
 
@@ -83,16 +85,20 @@ BiosKey wait_key(const char *what)
 }
 
 // bioskey(1) and kbhit: a look at the queue. Finding nothing, and nothing new from the lines
-// either (no handler ran, none is waiting), it idles briefly in machine_wait.
+// either (no handler ran, none is waiting), it idles briefly in machine_wait. A key that has been
+// reported and is still not read counts as nothing new: a loop that keeps asking whether a key
+// waits without reading it idles as one with no key would, and the presenter's input is still
+// read meanwhile, so that Ctrl-Break gets through.
 bool poll_key()
 {
     unsigned long before = interrupts_delivered();
     vpc_service();
-    if (kb.count > 0 || kb.pending_scan >= 0 || break_pending())
+    bool fresh = kb.count > 0 && !kb.reported;
+    if (fresh || kb.pending_scan >= 0 || break_pending())
         return true;
     machine_call_hook();
     vpc_service();
-    if (kb.count > 0 || break_pending())
+    if ((kb.count > 0 && !kb.reported) || break_pending())
         return true;
     if (interrupts_delivered() == before && !interrupts_backlog())
         machine_wait(IDLE_WAIT_MS);
@@ -105,6 +111,7 @@ void keyboard_reset()
 {
     kb.head = kb.count = 0;
     kb.pending_scan = -1;
+    kb.reported = false;
     kb.brk = false;
     kb.brk_handler = nullptr;
     signal_break = 0;
@@ -169,7 +176,14 @@ int getche(void)
     return c;
 }
 
-int kbhit(void) { return poll_key() && (kb.count > 0 || kb.pending_scan >= 0); }
+int kbhit(void)
+{
+    if (!poll_key())
+        return 0;
+    if (kb.count > 0)
+        kb.reported = true;
+    return kb.count > 0 || kb.pending_scan >= 0;
+}
 
 int bioskey(int cmd)
 {
@@ -187,6 +201,7 @@ int bioskey(int cmd)
         }
         if (kb.count == 0)
             return 0;
+        kb.reported = true;
         return kb.queue[kb.head].scan << 8 | kb.queue[kb.head].ascii;
     case 2:
         return 0;

@@ -1,0 +1,186 @@
+// The waits of the commands that need an answer from the server, against a server that does
+// not give it: each wait ends after 30 seconds in which no line came (on the virtual clock),
+// with a notice, and the program goes on; keys typed meanwhile work as in the client loop;
+// Ctrl-Break ends the program from inside a wait.
+#include "platform/dos.h"
+#include "tests/clientfixture.h"
+
+namespace {
+
+// The notice's beginning, which fits the narrow server window beside a board too.
+const char NOANSWER[] = "%No answer from the server in 30";
+
+class Waits : public ClientTest {
+protected:
+    // The server says nothing for ms milliseconds.
+    void silence(unsigned ms)
+    {
+        step([ms] { delay(ms); });
+    }
+    // The next step once the program has sent what: the sent bytes so far must hold it.
+    void sends(const std::string &what)
+    {
+        step([this, what] {
+            out += sent();
+            EXPECT_TRUE(has(out, what)) << "sent: " << out;
+        });
+    }
+    std::string out;
+};
+
+}  // namespace
+
+// A match the server announces and then never lists: startgame asks for the game and gets
+// nothing. The wait ends once 30 seconds have gone by without a line, not before; the program
+// follows no game and shows what comes next.
+TEST_F(Waits, AMatchWhoseGameIsNeverListedEndsAfterThirtySilentSeconds)
+{
+    feed({"9 Creating match [5] with bob."});
+    sends("\n");
+    feed({"1 5"});
+    sends("games 5\n");
+    silence(20000);
+    feed({"24 *carol*: still there?"});   // a line: the 30 seconds start again
+    silence(29000);
+    step([] { EXPECT_FALSE(has(screen(), NOANSWER)) << screen(); });
+    silence(2000);
+    step([] {
+        EXPECT_TRUE(has(screen(), NOANSWER)) << screen();
+        EXPECT_EQ(ingame, -1);
+        EXPECT_EQ(boardon, 0);
+    });
+    feed({"24 *bob*: sorry, lag"});
+    type("say hi\r");
+    run();
+    EXPECT_TRUE(has(screen(), "*bob*: sorry, lag")) << screen();
+    EXPECT_TRUE(has(sent(), "say hi\n"));
+}
+
+// Each command's wait, the server silent after the command: the wait ends with the notice, the
+// command tells nothing else ("No such game" would be wrong), and the program is usable.
+struct SilentCase {
+    const char *name;
+    const char *typed;
+    std::vector<std::pair<std::string, std::string>> answers;   // sent, then answered
+};
+
+class SilentServer : public Waits, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(SilentServer, TheCommandsWaitEndsWithANotice)
+{
+    const SilentCase &c = GetParam();
+    type(c.typed);
+    for (const auto &a : c.answers) {
+        sends(a.first);
+        if (!a.second.empty())
+            feed({a.second});
+    }
+    silence(31000);
+    step([] {
+        EXPECT_TRUE(has(screen(), NOANSWER)) << screen();
+        EXPECT_FALSE(has(screen(), "No such game")) << screen();
+    });
+    type("who\r");
+    run();
+    EXPECT_TRUE(has(sent(), "who\n"));
+}
+
+const std::string GAMES12 = "7 [##]  white name [ rk ] black name [ rk ] (Move size H Komi BY "
+                            "FR) (###)\r\n7 [12]         Ruy [ 3d*] vs.       Kaori [ 2d*] (  5 "
+                            "  19  0  5.5 12  I) (  3)\r\n1 5";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SilentServer,
+    ::testing::Values(
+        SilentCase{"observe", "observe 12\r",
+                   {{"\n", "1 5"}, {"games 12\n", GAMES12}, {"observe 12\n", ""}}},
+        SilentCase{"games", "observe 12\r", {{"\n", "1 5"}, {"games 12\n", ""}}},
+        SilentCase{"peek", "peek 7\r", {{"\n", ""}}},
+        SilentCase{"load", "load alice-bob\r", {{"load alice-bob\n", ""}}},
+        SilentCase{"teach", "teach 9\r", {{"teach 9\n", ""}}}),
+    [](const ::testing::TestParamInfo<SilentCase> &i) { return std::string(i.param.name); });
+
+// The moves that came before the server went quiet stay, shown with the last one's marks.
+TEST_F(Waits, AMoveListCutShortKeepsTheMovesThatCame)
+{
+    putgame(12, 1);
+    type("refresh\r");
+    sends("moves 12\n");
+    feed({"15 Game 12 I: Ruy (0 600 -1) vs Kaori (0 600 -1)", "15   0(B): D4",
+          "15 Game 12 I: Ruy (0 600 -1) vs Kaori (0 600 -1)", "15   1(W): E5"});
+    silence(31000);
+    run();
+    EXPECT_TRUE(has(screen(), NOANSWER)) << screen();
+    EXPECT_EQ(maxmove, 2);
+    EXPECT_EQ(movenum, 2);
+}
+
+// Keys in a wait: typed lines go to the server, the commands that would wait for an answer of
+// their own are refused until this one has its answer, Esc and F2 do what they always do, and
+// F2 ends the wait with client mode.
+TEST_F(Waits, KeysWorkWhileACommandWaits)
+{
+    feed({"9 Creating match [5] with bob."});
+    sends("\n");
+    type("say one moment\r");
+    sends("say one moment\n");
+    type("observe 7\r");
+    step([] { EXPECT_TRUE(has(screen(), "%Wait for the server's answer first.")) << screen(); });
+    step([this] {
+        out += sent();
+        EXPECT_FALSE(has(out, "observe 7")) << out;
+    });
+    key(SCAN_F2);
+    step([] { EXPECT_EQ(d_mode, 0); });
+    run();
+    EXPECT_TRUE(has(out + sent(), "toggle client false\n"));
+    EXPECT_EQ(ingame, -1);
+}
+
+TEST_F(Waits, EscSwitchesTheWindowsDuringAWait)
+{
+    putgame(12, 1);
+    type("refresh\r");
+    sends("moves 12\n");
+    step([] { vpc_key(27, 0x01); });
+    step([] { EXPECT_EQ(boardmode, 1); });
+    feed({"1 8"});
+    run();
+    EXPECT_EQ(boardmode, 1);
+}
+
+// Ctrl-Break ends the program from inside a wait, a key typed before it unread or not.
+TEST_F(Waits, CtrlBreakEndsTheProgramFromAWait)
+{
+    EXPECT_EXIT(
+        {
+            feed({"9 Creating match [5] with bob."});
+            sends("\n");
+            step([] { vpc_ctrl_break(); });
+            run();
+            dprintf(2, "the wait went on\n");
+            abort();
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+// The lines that follow an undo or a restored game are waited for too, with the same limit:
+// the message is delivered once 30 seconds have passed without them.
+TEST_F(Waits, TheLinesAfterAnUndoOrARestoredGameAreNotWaitedForEndlessly)
+{
+    vpc_set_idle_hook([](void *) { delay(1000); }, nullptr);
+    vpc_line_feed(2, "28 bob undid the last move (R9).\r\n");
+    int r;
+    while ((r = getmessage(mesg, 0)) == 0) {
+    }
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(mesg->kind, UNDO);
+    unsigned long t = vpc_millis();
+    vpc_line_feed(2, "9 bob has restored your old game.\r\n1 6\r\n");
+    while ((r = getmessage(mesg, 0)) == 0) {
+    }
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(mesg->kind, INFO) << "no game named: shown as it is";
+    EXPECT_GE(vpc_millis() - t, 30000ul);
+    vpc_set_idle_hook(nullptr, nullptr);
+}
