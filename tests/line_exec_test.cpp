@@ -47,11 +47,24 @@ protected:
 TEST_F(ExecLineTest, BytesPassRawBothWays)
 {
     auto dev = run("cat");
-    // No telnet and no flow control here: IAC, XON, XOFF, CR NUL are ordinary bytes.
-    const std::string bytes("hello\xff\x13\x11\r\0z\n", 12);
+    // No telnet here: IAC and CR NUL are ordinary bytes.
+    const std::string bytes("hello\xff\r\0z\n", 10);
     send_text(*dev, bytes);
     EXPECT_EQ(drive_until(*dev, "z\n").bytes, bytes);
     EXPECT_TRUE(dev->carrier());
+}
+
+// XOFF and XON from the program (its receive throttle) pace this end of the line, as on a
+// network line: the child never gets them, and its output waits meanwhile.
+TEST_F(ExecLineTest, XoffAndXonHoldTheChildsOutputBackAndNeverReachIt)
+{
+    auto dev = run("cat");
+    send_text(*dev, std::string("a\x13", 2));
+    send_text(*dev, "b\n");
+    EXPECT_EQ(drive(*dev, 300, [](const std::string &) { return false; }).bytes, "");
+    EXPECT_EQ(dev->poll_fd(), -1);
+    send_text(*dev, "\x11");
+    EXPECT_EQ(drive_until(*dev, "b\n").bytes, "ab\n");
 }
 
 TEST_F(ExecLineTest, TheEndOfItsOutputGivesEveryByteThenTheLineIsGone)

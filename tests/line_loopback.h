@@ -54,6 +54,12 @@ public:
         cfd_ = accept4(lfd_, nullptr, nullptr, SOCK_CLOEXEC);
         return cfd_ >= 0;
     }
+    // A receive buffer this small for the clients still to come (set before they connect)
+    // fills soon when the server reads nothing.
+    void small_rcvbuf(int bytes)
+    {
+        setsockopt(lfd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    }
     // A send buffer this small makes the server's sends block soon when nobody reads.
     void small_sndbuf(int bytes)
     {

@@ -262,3 +262,29 @@ TEST(TcpLine, AddressesThatCannotBeReachedAreReported)
         EXPECT_NE(strstr(err, c.message), nullptr) << err;
     }
 }
+
+// A server that never reads: what the program sends piles up only to a bound, every send
+// returns at once, and what the server says still arrives. The idle wait is told to wait for
+// the socket to take bytes again.
+TEST(TcpLine, AServerThatNeverReadsNeverMakesTheProgramWait)
+{
+    LoopServer srv;
+    srv.small_rcvbuf(4096);
+    char err[200] = "";
+    auto dev = make_tcp_line(srv.addr().c_str(), err, sizeof err);
+    ASSERT_NE(dev, nullptr) << err;
+    ASSERT_TRUE(srv.accept_client());
+    dev->control(true, true);
+    const std::string report = "\x1b[24;80R";   // what the emulator answers to ESC [ 6 n
+    for (int i = 0; i < 500000; i++) {
+        for (char c : report)
+            dev->send(static_cast<unsigned char>(c));
+        if (i % 1000 == 0)
+            dev->service();
+    }
+    dev->service();
+    EXPECT_GE(dev->write_fd(), 0) << "bytes wait for the socket";
+    srv.send("still here\r\n");
+    EXPECT_NE(drive_until(*dev, "still here").bytes.find("still here"), std::string::npos);
+    EXPECT_TRUE(dev->carrier());
+}

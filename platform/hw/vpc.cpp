@@ -101,12 +101,13 @@ void machine_signal_wake()
 
 // One poll() over everything that can bring work: the presenter's input, each line device
 // that can deliver (a device hides its descriptor while flow control holds its input back),
-// and the pipe that signal handlers write to. Device timers shorten the wait.
+// each one whose far end can take bytes it holds back, and the pipe that signal handlers
+// write to. Device timers shorten the wait.
 void machine_wait(int max_ms)
 {
     machine_refresh(true);
     open_wake_pipe();
-    struct pollfd fds[2 + VPC_COM_PORTS];
+    struct pollfd fds[2 + 2 * VPC_COM_PORTS];
     nfds_t n = 0;
     int timeout = max_ms;
     auto shorten = [&timeout](int ms) {
@@ -134,6 +135,11 @@ void machine_wait(int max_ms)
         int fd = dev->poll_fd();
         if (fd >= 0) {
             fds[n++] = pollfd{fd, POLLIN, 0};
+            real_source = true;
+        }
+        int wfd = dev->write_fd();
+        if (wfd >= 0) {
+            fds[n++] = pollfd{wfd, POLLOUT, 0};
             real_source = true;
         }
         shorten(dev->timeout_ms());

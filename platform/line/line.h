@@ -28,6 +28,9 @@ public:
     // -1 when there is none, and while flow control holds input back (so that the idle wait
     // does not spin on a descriptor the device will not read).
     virtual int poll_fd() const { return -1; }
+    // A descriptor that becomes writable when the far end can take bytes the device holds for
+    // it, for the idle wait; -1 while it holds none.
+    virtual int write_fd() const { return -1; }
     // Time until the device needs service() again without input (guard times, timers), in ms;
     // -1 for never.
     virtual int timeout_ms() const { return -1; }

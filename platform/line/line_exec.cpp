@@ -26,17 +26,25 @@ public:
 
     int recv(unsigned char *b) override
     {
+        if (xoff_)
+            return 0;
         if (rx_.pop(b))
             return 1;
         return out_ < 0 ? -1 : 0;
     }
 
+    // Nothing waits for the child to read: what it has not taken stays in a bounded backlog.
+    // XON and XOFF pace this end of the line, as on a network line; the child never sees them.
     void send(unsigned char b) override
     {
+        if (b == LINE_XOFF || b == LINE_XON) {
+            xoff_ = b == LINE_XOFF;
+            return;
+        }
         if (in_ < 0)
             return;
         out_box_.add(&b, 1);
-        if (!out_box_.flush(in_, true) || !out_box_.drain_to_cap(in_, true))
+        if (!out_box_.flush(in_, true))
             stop_input();   // the child no longer reads
     }
 
@@ -52,11 +60,13 @@ public:
 
     int poll_fd() const override { return reading() ? out_ : -1; }
 
+    int write_fd() const override { return in_ >= 0 && !out_box_.empty() ? in_ : -1; }
+
     int timeout_ms() const override;
     void service() override;
 
 private:
-    bool reading() const { return out_ >= 0 && rts_ && rx_.room() > 0; }
+    bool reading() const { return out_ >= 0 && rts_ && !xoff_ && rx_.room() > 0; }
     void pull();
     void stop_input()
     {
@@ -78,6 +88,7 @@ private:
     RxQueue rx_;
     Outbox out_box_;
     bool dtr_ = false, rts_ = true;
+    bool xoff_ = false;         // the program asked the child's output to be held back
     long long kill_at_ = -1;    // when a terminated child gets SIGKILL
 };
 
@@ -141,7 +152,7 @@ int ExecLine::timeout_ms() const
     }
     if (pid_ > 0 && out_ < 0)
         return EXEC_REAP_POLL_MS;   // its output ended; wait for it to exit
-    return out_box_.empty() ? -1 : EXEC_REAP_POLL_MS;
+    return -1;                      // a backlog waits for writability (write_fd)
 }
 
 void ExecLine::service()

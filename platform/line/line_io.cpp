@@ -50,14 +50,19 @@ bool RxQueue::pop(unsigned char *b)
 // Transmit backlog
 // ============================================================================================
 
-void Outbox::add(const void *data, size_t n)
+bool Outbox::add(const void *data, size_t n)
 {
     const auto *p = static_cast<const unsigned char *>(data);
     if (off_ > 0 && off_ == q_.size()) {
         q_.clear();
         off_ = 0;
     }
+    if (n > room()) {
+        dropped_ += n;
+        return false;
+    }
     q_.insert(q_.end(), p, p + n);
+    return true;
 }
 
 bool Outbox::flush(int fd, bool socket)
@@ -80,22 +85,10 @@ bool Outbox::flush(int fd, bool socket)
     if (off_ == q_.size()) {
         q_.clear();
         off_ = 0;
-    } else if (off_ > LINE_TXCAP) {
+    } else if (off_ >= LINE_TXCAP / 2) {
         // keep the vector from growing with bytes already written
         q_.erase(q_.begin(), q_.begin() + static_cast<long>(off_));
         off_ = 0;
-    }
-    return true;
-}
-
-bool Outbox::drain_to_cap(int fd, bool socket)
-{
-    while (q_.size() - off_ > LINE_TXCAP) {
-        pollfd p{fd, POLLOUT, 0};
-        if (poll(&p, 1, -1) < 0 && errno != EINTR)
-            return false;
-        if (!flush(fd, socket))
-            return false;
     }
     return true;
 }

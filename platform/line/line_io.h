@@ -11,8 +11,9 @@
 // one byte at a time, and the kernel's socket, pipe or tty buffers hold the rest, so flow
 // control reaches the far end instead of piling data up in memory.
 constexpr size_t LINE_RXBUF = 1024;
-// Transmit backlog above which a send waits for the descriptor to take bytes (a UART waits
-// for its transmitter the same way).
+// Most bytes a device keeps for a far end that has not taken them yet. A far end that takes
+// nothing never makes the program wait: what does not fit is dropped (a server that never reads
+// has long stopped listening to what it is sent).
 constexpr size_t LINE_TXCAP = 64 * 1024;
 // Longest host name a line device accepts (the DNS limit is 253).
 constexpr size_t LINE_HOSTLEN = 256;
@@ -38,20 +39,25 @@ private:
 };
 
 // --- The transmit backlog ----------------------------------------------------------------
-// Bytes for a non-blocking descriptor that it has not taken yet.
+// Bytes for a non-blocking descriptor that it has not taken yet, at most LINE_TXCAP of them.
 class Outbox {
 public:
-    void add(const void *data, size_t n);
-    // Writes what the descriptor takes now. false: the descriptor failed (the far end is gone).
+    // Keeps the n bytes, or none of them when they do not all fit (so that a sequence that must
+    // go whole, such as a telnet command, is never cut). true when they were kept.
+    bool add(const void *data, size_t n);
+    // Writes what the descriptor takes now, never waiting. false: the descriptor failed (the far
+    // end is gone).
     bool flush(int fd, bool socket);
-    // Waits (without limit, as a transmitter does) until the backlog is below LINE_TXCAP.
-    bool drain_to_cap(int fd, bool socket);
     bool empty() const { return off_ >= q_.size(); }
+    size_t size() const { return q_.size() - off_; }
+    size_t room() const { return LINE_TXCAP - size(); }
+    unsigned long dropped() const { return dropped_; }   // bytes that did not fit, so far
     void clear() { q_.clear(); off_ = 0; }
 
 private:
     std::vector<unsigned char> q_;
     size_t off_ = 0;
+    unsigned long dropped_ = 0;
 };
 
 // --- Time and descriptors ----------------------------------------------------------------

@@ -119,6 +119,7 @@ public:
     void framing(long baud, int, char, int) override { rate_ = baud; }
     bool carrier() override { return link_ != nullptr; }
     int poll_fd() const override { return reading() ? link_->fd() : -1; }
+    int write_fd() const override { return link_ && link_->backlog() ? link_->fd() : -1; }
     int timeout_ms() const override;
     void service() override;
 

@@ -45,6 +45,8 @@ public:
 
     int poll_fd() const override { return reading() ? link_->fd() : -1; }
 
+    int write_fd() const override { return link_ && link_->backlog() ? link_->fd() : -1; }
+
     int timeout_ms() const override { return link_ ? link_->timeout_ms() : -1; }
 
     void service() override

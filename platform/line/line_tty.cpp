@@ -57,8 +57,8 @@ public:
     {
         if (gone_)
             return;
-        out_.add(&b, 1);
-        if (!out_.flush(fd_, false) || !out_.drain_to_cap(fd_, false))
+        out_.add(&b, 1);   // a far end that takes nothing never makes the program wait
+        if (!out_.flush(fd_, false))
             gone_ = true;
     }
 
@@ -83,7 +83,7 @@ public:
 
     int poll_fd() const override { return reading() ? fd_ : -1; }
 
-    int timeout_ms() const override { return out_.empty() ? -1 : 10; }
+    int write_fd() const override { return !gone_ && !out_.empty() ? fd_ : -1; }
 
     void service() override
     {

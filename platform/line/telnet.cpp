@@ -147,8 +147,6 @@ void TelnetLink::send(unsigned char b)
         char c = static_cast<char>(b);
         put(&c, 1);
     }
-    if (!out_.drain_to_cap(fd_, true))   // a long backlog waits, as a transmitter would
-        failed_ = true;
 }
 
 bool TelnetLink::service()
@@ -167,5 +165,5 @@ int TelnetLink::timeout_ms() const
         return -1;
     if (cr_out_)
         return 0;                        // the CR goes out at the next service
-    return out_.empty() ? -1 : 10;       // a backlog: try again soon
+    return -1;                           // a backlog waits for writability (write_fd)
 }

@@ -21,11 +21,15 @@ public:
     int fill(RxQueue &q, size_t room);
     // One data byte from the program. Bytes are collected and written by service(), so that a
     // command sent byte by byte leaves in one piece; a CR waits for the byte after it: with an
-    // LF it goes as CR LF, otherwise (or at the next service) as CR NUL.
+    // LF it goes as CR LF, otherwise (or at the next service) as CR NUL. Nothing waits for the
+    // far end: what it has not taken stays in a bounded backlog, and what does not fit there
+    // is dropped.
     void send(unsigned char b);
+    // Bytes wait for the far end to take them.
+    bool backlog() const { return !failed_ && !out_.empty(); }
     // Writes what the program sent. false: the connection failed.
     bool service();
-    // ms until service() has work without input, -1 for none.
+    // ms until service() has work without input or writability, -1 for none.
     int timeout_ms() const;
 
 private:
