@@ -17,6 +17,7 @@
 #include "platform/scancode.h"
 #include "serial/serial.h"
 #include "setup/setup.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,12 +57,32 @@ static void dump_error(void)
 // Dump file
 // ---------------------------------------------------------------------------------------------
 
+static void dump_name(char *name, int n);
+
+// A write to the log failed (a full disk, a file past its size limit): the log is closed, once,
+// and the user told why; the program goes on without it.
+static void dump_failed(void)
+{
+    int err = errno ? errno : EIO;
+    char name[DUMPNAMESIZE];
+    dump_name(name, DEBUG);
+    fclose(blah);
+    blah = nullptr;
+    DEBUG = 0;
+    char text[160];
+    snprintf(text, sizeof text, "Dump file %s: %s; the debug log is closed\n", name,
+             strerror(err));
+    notice(text);
+}
+
 void vdlog(const char *fmt, va_list ap)
 {
     if (!DEBUG || !blah)
         return;
-    vfprintf(blah, fmt, ap);
-    fflush(blah);
+    errno = 0;
+    int n = vfprintf(blah, fmt, ap);
+    if (n < 0 || fflush(blah) != 0 || ferror(blah))
+        dump_failed();
 }
 
 void dlog(const char *fmt, ...)

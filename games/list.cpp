@@ -1,7 +1,10 @@
 // Friends list file: the login names whose login notices are shown when the login filter is on
 // "list". The file stays open for the whole run and is read from the start for every lookup;
-// any white space separates names, and the program writes one name per line.
+// any white space separates names, and the program writes one name per line. Every change
+// writes the list anew beside the old one and renames it into place, so that neither a full
+// disk nor a crash ever leaves half a name in it.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +20,6 @@ static const char newname[] = "zaviklog.new";
 // A name on the list holds at most LISTWORD - 1 characters (login names on the server hold
 // 10). A longer word in the file is kept there but never matches.
 constexpr size_t LISTWORD = 32;
-constexpr size_t PATHSIZE = 4096;
 constexpr int PRINTPIECE = 20;     // printlist shows the file in pieces of 19 characters
 
 static void notice(const char *text) { putstr(text, txt_cols[1]); }
@@ -61,14 +63,19 @@ static bool listable(const char *name)
     return true;
 }
 
+// The list must be a regular file: a FIFO or a device in its place would stop the program at
+// the first lookup, beyond the reach of any key.
 void openlistfile(void)
 {
     const char *path = progfile(listname);
-    listfile = fopen(path, "r+");
-    if (listfile == nullptr)
+    listfile = fopen_regular(path, "r+");
+    if (listfile == nullptr && errno == ENOENT)
         listfile = fopen(path, "w+");
     if (listfile == nullptr) {
-        printf("unable to open listfile\n");
+        if (errno == EINVAL)
+            printf("unable to open listfile: %s is not a regular file\n", listname);
+        else
+            printf("unable to open listfile: %s\n", strerror(errno));
         exit(1);
     }
 }
@@ -93,6 +100,63 @@ int findname(const char *name)
     return 0;
 }
 
+// "Can not <what>: <reason>; the list is unchanged"
+static void refused(const char *what, int err)
+{
+    char msg[160];
+    snprintf(msg, sizeof msg, "Can not %s: %s; the list is unchanged\n", what, strerror(err));
+    notice(msg);
+}
+
+// The list written anew through zaviklog.new, which takes the old list's place only once all
+// of it is on the disk: on a full disk, or any other failure, the old list stays as it was, the
+// new file is removed, and the user is told. With drop, every word but that name, one to a
+// line; without, the file as it stands. Then add, on a line of its own, when given. The list
+// is opened again afterwards. 1 when the new list is in place.
+static int rewritelist(const char *drop, const char *add, const char *what)
+{
+    const char *path = progfile(listname);
+    ReplaceFile rf;
+    if (replace_open_as(&rf, path, newname) != 0) {
+        refused("create zaviklog.new", errno);
+        return 0;
+    }
+    rewind(listfile);
+    if (drop) {
+        char w[LISTWORD];
+        size_t n;
+        while ((n = nextword(listfile, w, rf.fp)) != 0)
+            if (n < LISTWORD && strcmp(w, drop) != 0)
+                fprintf(rf.fp, "%s\n", w);
+    } else {
+        // A file written by hand may end without a newline after its last name: one goes
+        // first, or the new name would run into that one.
+        int c, last = '\n';
+        while ((c = getc(listfile)) != EOF) {
+            putc(c, rf.fp);
+            last = c;
+        }
+        if (add && !isspace(last))
+            putc('\n', rf.fp);
+    }
+    if (add)
+        fprintf(rf.fp, "%s\n", add);
+    if (ferror(listfile)) {
+        int err = errno ? errno : EIO;
+        replace_drop(&rf);
+        clearerr(listfile);
+        refused(what, err);
+        return 0;
+    }
+    if (replace_close(&rf) != 0) {
+        refused(what, errno);
+        return 0;
+    }
+    fclose(listfile);
+    listfile = fopen_regular(path, "r+");
+    return 1;
+}
+
 void addlist(const char *name)
 {
     if (!listable(name)) {
@@ -103,57 +167,22 @@ void addlist(const char *name)
     }
     if (findname(name) || listfile == nullptr)
         return;
-    // A file written by hand may end without a newline after its last name: one goes first,
-    // or the new name would run into that one and both would be lost.
-    int last = fseek(listfile, -1, SEEK_END) == 0 ? getc(listfile) : EOF;
-    bool joined = last != EOF && !isspace(last);
-    fseek(listfile, 0, SEEK_END);
-    fprintf(listfile, "%s%s\n", joined ? "\n" : "", name);
-    fflush(listfile);
+    char what[LISTWORD + 16];
+    snprintf(what, sizeof what, "add %s", name);
+    rewritelist(nullptr, name, what);
 }
 
 void removelist(const char *name)
 {
-    char msg[80];
     if (!findname(name)) {
+        char msg[80];
         snprintf(msg, sizeof msg, "Name '%.31s' not found\n", name);
         notice(msg);
         return;
     }
-    char lst[PATHSIZE], tmp[PATHSIZE];
-    snprintf(lst, sizeof lst, "%s", progfile(listname));
-    snprintf(tmp, sizeof tmp, "%s", progfile(newname));
-
-    // The new list is written beside the old one and replaces it only when it is complete.
-    FILE *out = fopen(tmp, "w");
-    if (out == nullptr) {
-        notice("Can not create zaviklog.new: the list is unchanged\n");
-        return;
-    }
-    rewind(listfile);
-    char w[LISTWORD];
-    size_t n;
-    while ((n = nextword(listfile, w, out)) != 0)
-        if (n < LISTWORD && strcmp(w, name) != 0)
-            fprintf(out, "%s\n", w);
-    bool ok = !ferror(listfile) && !ferror(out);
-    if (fclose(out) != 0)
-        ok = false;
-    if (!ok) {
-        unlink(tmp);
-        notice("Can not write zaviklog.new: the list is unchanged\n");
-        return;
-    }
-
-    // rename replaces the old list in one step, so a program that dies at any point leaves
-    // either the old list or the new one, never none and never half of one.
-    fclose(listfile);
-    listfile = nullptr;
-    if (rename(tmp, lst) != 0) {
-        unlink(tmp);
-        notice("Can not replace zaviklog.lst: the list is unchanged\n");
-    }
-    listfile = fopen(lst, "r+");
+    char what[LISTWORD + 16];
+    snprintf(what, sizeof what, "remove %s", name);
+    rewritelist(name, nullptr, what);
 }
 
 void printlist(void)

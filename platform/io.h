@@ -47,6 +47,10 @@ struct ReplaceFile {
 };
 // 0 with rf->fp open; -1 with errno set (nothing was created).
 int replace_open(ReplaceFile *rf, const char *path);
+// The same, with the new file named NEWNAME (a plain file name the program owns, such as
+// "zaviklog.new") in the folder of the file it replaces; a file of that name left over from an
+// earlier run is removed first.
+int replace_open_as(ReplaceFile *rf, const char *path, const char *newname);
 // Checks every write, flushes the new file to the disk, closes it and renames it over the old
 // one. 0 when PATH holds the new text; -1 with errno set when anything failed: PATH keeps its
 // old text (or stays absent) and the new file is removed.

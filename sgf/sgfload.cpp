@@ -5,6 +5,7 @@
 // time and pushing one back for the next routine to see. Only the main line of a game tree is
 // read (the first branch at every fork) and only a handful of properties is understood:
 // names, ranks, size, komi, handicap and the moves; everything else is passed over.
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -357,9 +358,13 @@ void localload(const char *name)
         sgflogname(name, used);
         return;
     }
-    FILE *f = fopen(used, "rt");
+    // Only a regular file is read: a FIFO or a device would never end.
+    FILE *f = fopen_regular(used, "rt");
     if (!f) {
-        putstr("File can't be opened\n", txt_cols[1]);
+        if (errno == EINVAL)
+            putstr("File can't be opened: not a regular file\n", txt_cols[1]);
+        else
+            putstr("File can't be opened\n", txt_cols[1]);
         sgflogname(name, used);
         return;
     }

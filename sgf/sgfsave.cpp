@@ -4,6 +4,8 @@
 // PB, "SiZe" is SZ), each on a line of its own; every move is a node of its own, and an empty
 // node closes the game. The writer only reads the game record, the move list and the handicap
 // lines: it changes nothing in the program.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include "board/board.h"
 #include "display/video.h"
@@ -146,15 +148,24 @@ void localsave(const char *name)
         if (c != 'y' && c != 'Y')
             return;
     }
-    FILE *f = fopen(used, "wt");
-    if (!f) {
+    // The game is written to a new file beside the old one, which it replaces only once all of
+    // it is on the disk: a full disk never costs the game saved there before.
+    const bool existed = access(used, 0) == 0;
+    ReplaceFile rf;
+    if (replace_open(&rf, used) != 0) {
         putstr("error opening sgf file", txt_cols[1]);
         sgflogname(name, used);
         return;
     }
+    FILE *f = rf.fp;
     writeroot(f);
     writehandicap(f);
     writemoves(f);
     fputs(";\n)\n", f);
-    fclose(f);
+    if (replace_close(&rf) != 0) {
+        char msg[SGFNAMESIZE + 120];
+        snprintf(msg, sizeof msg, "error writing sgf file: %s; %s\n", strerror(errno),
+                 existed ? "the file is as it was" : "nothing was saved");
+        putstr(msg, txt_cols[1]);
+    }
 }

@@ -32,12 +32,22 @@ void restore_host()
 // SIGINT, SIGTERM and SIGHUP are Ctrl-Break: the program takes its own way out.
 void on_break_signal(int) { keyboard_note_signal_break(); }
 
-void on_crash_signal(int sig)
+// A signal that ends the process: the terminal is given back first, then the signal does
+// what it always does (a core dump included).
+void on_ending_signal(int sig)
 {
     vpc_unpresent();
     signal(sig, SIG_DFL);
     raise(sig);
 }
+
+// The signals whose default action ends the process, besides those that stand for
+// Ctrl-Break or are ignored: crashes, and whatever else may be sent (SIGQUIT, SIGUSR1, the
+// timers and limits, the real-time signals).
+constexpr int ending_signals[] = {
+    SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGUSR1,
+    SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT,
+};
 
 // Installed before any presenter starts, so that a terminal library leaves them alone.
 void install_signals()
@@ -50,11 +60,16 @@ void install_signals()
     sa.sa_flags = SA_RESTART;
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &sa, nullptr);
-    sa.sa_handler = on_crash_signal;
+    sa.sa_handler = on_ending_signal;
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+    for (int sig : ending_signals)
         sigaction(sig, &sa, nullptr);
-    signal(SIGPIPE, SIG_IGN);   // a line whose far end went away reports it as an error
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+        sigaction(sig, &sa, nullptr);
+    // A line whose far end went away, and a file grown past the size limit, report it as an
+    // error of the write, which the program handles.
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 // A port whose device cannot be opened stays empty: nothing arrives, the carrier is low.

@@ -85,7 +85,11 @@ int close_new(void *cookie)
 
 }  // namespace
 
-int replace_open(ReplaceFile *rf, const char *path)
+// Opens the new file for rf->path under the name make_temp gives (called with the try number
+// until a name is free); 0 with rf->fp open, -1 with errno set.
+typedef bool (*TempNamer)(ReplaceFile *rf, int tries, const void *ctx);
+
+static int open_new(ReplaceFile *rf, const char *path, TempNamer make_temp, const void *ctx)
 {
     rf->fp = nullptr;
     rf->temp[0] = '\0';
@@ -112,14 +116,11 @@ int replace_open(ReplaceFile *rf, const char *path)
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return -1;
     }
-    static unsigned serial = 0;
     int fd = -1;
     for (int tries = 0; tries < 100 && fd < 0; tries++) {
-        int n = snprintf(rf->temp, sizeof rf->temp, "%s.%ld-%u.new", rf->path, (long)getpid(),
-                         serial++);
-        if (n < 0 || (size_t)n >= sizeof rf->temp) {
+        if (!make_temp(rf, tries, ctx)) {
             rf->temp[0] = '\0';
-            errno = ENAMETOOLONG;
+            errno = tries > 0 ? EEXIST : ENAMETOOLONG;   // no free name, or none that fits
             return -1;
         }
         fd = ::open(rf->temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -146,6 +147,45 @@ int replace_open(ReplaceFile *rf, const char *path)
         return -1;
     }
     return 0;
+}
+
+// "PATH.PID-N.new": a name of its own for each new file.
+static bool numbered_temp(ReplaceFile *rf, int, const void *)
+{
+    static unsigned serial = 0;
+    int n = snprintf(rf->temp, sizeof rf->temp, "%s.%ld-%u.new", rf->path, (long)getpid(),
+                     serial++);
+    return n >= 0 && (size_t)n < sizeof rf->temp;
+}
+
+// The fixed name beside the file it replaces; one left over from an earlier run goes first.
+static bool named_temp(ReplaceFile *rf, int tries, const void *ctx)
+{
+    if (tries > 1)
+        return false;
+    const char *name = static_cast<const char *>(ctx);
+    const char *slash = strrchr(rf->path, '/');
+    int dirlen = slash ? (int)(slash - rf->path) + 1 : 0;
+    int n = snprintf(rf->temp, sizeof rf->temp, "%.*s%s", dirlen, rf->path, name);
+    if (n < 0 || (size_t)n >= sizeof rf->temp)
+        return false;
+    if (tries == 1)
+        ::unlink(rf->temp);
+    return true;
+}
+
+int replace_open(ReplaceFile *rf, const char *path)
+{
+    return open_new(rf, path, numbered_temp, nullptr);
+}
+
+int replace_open_as(ReplaceFile *rf, const char *path, const char *newname)
+{
+    if (!newname || !*newname || strchr(newname, '/')) {
+        errno = EINVAL;
+        return -1;
+    }
+    return open_new(rf, path, named_temp, newname);
 }
 
 int replace_close(ReplaceFile *rf)

@@ -24,7 +24,8 @@ static bool read_line(FILE *f, char *buf, size_t len)
 
 int phonebook_lookup(const char *name, char *target, size_t len)
 {
-    FILE *f = fopen(progfile(PHONEBOOK_FILE), "r");
+    // A phone book that is not a regular file (a FIFO, a device) is no phone book.
+    FILE *f = fopen_regular(progfile(PHONEBOOK_FILE), "r");
     if (!f)
         return 0;
     char line[PHONEBOOK_LINE];
