@@ -49,6 +49,11 @@ void bput(int row, int col, const char *s, int width = AREACOLS)
         return;
     char buf[BUFLEN + 1];
     snprintf(buf, sizeof buf, "%.*s", width < BUFLEN ? width : BUFLEN, s);
+    // Names come from the server: what the console would act on (the bell, a backspace, a line
+    // end) is shown as "?" instead.
+    for (char *p = buf; *p; p++)
+        if (*p == '\a' || *p == '\b' || *p == '\n' || *p == '\r')
+            *p = '?';
     move(row, col);
     cputs(buf);
 }

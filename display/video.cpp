@@ -49,6 +49,52 @@ constexpr int CMDCOLS = cmdwin.right - cmdwin.left + 1;
 
 int paging = 0;                      // the pager has the screen, in place of the board
 
+// Text as it is shown: every byte of a text may come from the server, and may stand for two.
+constexpr size_t SHOWNSIZE = 2 * WOUTSIZE + 1;
+char shown[SHOWNSIZE];
+
+constexpr int BEL = 7;
+
+// How byte c of a text is shown: into out (room for two), returning how many bytes it takes.
+// The console acts on a few bytes instead of showing them: a backspace steps back over what is
+// there, a carriage return goes back to the start of the row, the bell rings at every redraw.
+// Server text never does: a backspace is shown in caret notation ("^H"), a carriage return as
+// nothing, the bell as nothing (it rings once, when the text arrives). Every other byte is
+// shown as its glyph, the control characters among them.
+int showbyte(int c, char *out)
+{
+    if (c == '\r' || c == BEL)
+        return 0;
+    if (c == '\b') {
+        out[0] = '^';
+        out[1] = 'H';
+        return 2;
+    }
+    out[0] = (char)c;
+    return 1;
+}
+
+// text as it is shown, in the buffer `shown` (cut when it would not fit, which no text of the
+// program's does). *bells tells whether it held a bell.
+const char *visible(const char *text, bool *bells)
+{
+    size_t n = 0;
+    *bells = false;
+    for (const char *p = text; *p && n + 2 < SHOWNSIZE; p++) {
+        *bells = *bells || *p == BEL;
+        n += (size_t)showbyte((unsigned char)*p, shown + n);
+    }
+    shown[n] = '\0';
+    return shown;
+}
+
+// A bell in a text the server sent rings once when the text arrives.
+void ringonce(void)
+{
+    fputc(BEL, stdout);
+    fflush(stdout);
+}
+
 // Last visible row of the server text window; the store never reaches past its 40 lines.
 int lastrow(void)
 {
@@ -133,9 +179,15 @@ static void endrow(int c, int *rows)
 
 // putstr's text goes to the line store of the server window beside a board (store), otherwise
 // to the full-screen window of client mode without a board.
-static void putstr_to(const char *text, int colour, bool store)
+static void putstr_to(const char *raw, int colour, bool store)
 {
-    dlog("PutString:(%d)'%s'\n", colour, text);
+    dlog("PutString:(%d)'%s'\n", colour, raw);
+    bool bells;
+    const char *text = visible(raw, &bells);
+    if (bells)
+        ringonce();
+    if (!text[0] && raw[0])
+        return;   // bells alone: nothing to show
     if (store) {
         addstring(text, colour);
         if (!endsinnewline(text))
@@ -314,9 +366,13 @@ static void printrows(const char *text, size_t len, int row)
             }
             continue;
         }
-        if (n == ROW_MAX)
-            flush();
-        rowbuf[n++] = c;
+        char out[2];
+        int k = showbyte((unsigned char)c, out);
+        for (int j = 0; j < k; j++) {
+            if (n == ROW_MAX)
+                flush();
+            rowbuf[n++] = out[j];
+        }
     }
     if (n > 0)
         flush();
@@ -336,6 +392,8 @@ void bigmess(int nlines, const char *text)
         return;
     // The pages are cut by length from the caller's text, which stays untouched, so the pager
     // needs no copy of its own.
+    if (strchr(text, BEL))
+        ringonce();
     const int P = (d_mode == 2) ? text_rows + 4 : PAGE_ROWS;
     int remaining = 0, pagecount = nlines;
     if (nlines > P) {

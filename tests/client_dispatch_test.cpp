@@ -326,3 +326,37 @@ TEST_F(Dispatch, APartialLastLineIsShownWhenTheServerHangsUp)
     ASSERT_NE(closed, std::string::npos) << s;
     EXPECT_LT(last, closed) << s;
 }
+
+// Server text cannot move the cursor back over what it has written: a tell that backspaces
+// over its sender shows the backspaces, beside a board and without one.
+TEST_F(Dispatch, BackspacesFromTheServerAreShownNotActedOn)
+{
+    const std::string spoof = "24 *bob*: " + std::string(9, '\b') + "*admin*: retype your password";
+    for (int board = 0; board < 2; board++) {
+        SCOPED_TRACE(board ? "beside a board" : "without a board");
+        if (board)
+            putgame(12, 1);
+        feed({spoof});
+        run();
+        const std::string s = screen();
+        EXPECT_TRUE(has(s, "^H^H^H^H^H^H^H^H^H*admin*:")) << s;
+        EXPECT_TRUE(has(s, "*bob*:")) << s;
+    }
+}
+
+// A bell in a line rings once when the line arrives, not again each time the window scrolls.
+TEST_F(Dispatch, ABellFromTheServerRingsOnce)
+{
+    putgame(12, 1);
+    std::string after;
+    for (int i = 0; i < 30; i++)
+        after += "9 line " + std::to_string(i) + "\r\n";
+    feed({"24 *bob*: wake up\a"});
+    feedraw(after);
+    vpc_clear_tones();
+    testing::internal::CaptureStdout();
+    run();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\x07");
+    EXPECT_TRUE(vpc_tones().empty()) << "the console rang as the window was drawn";
+    EXPECT_TRUE(has(screen(), "line 29")) << screen();
+}
