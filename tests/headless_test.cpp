@@ -200,6 +200,23 @@ TEST_F(Headless, WaitforTimesOutWithTheScreen)
         ::testing::ExitedWithCode(3), "timed out waiting for \"never there\"(.|\n)*something else");
 }
 
+// The whole screen is told, however much of it there is: the last row too.
+TEST_F(Headless, AWaitforThatFailsShowsTheWholeScreen)
+{
+    ASSERT_EQ(present("waitfor 30 never there\n"), "");
+    for (int row = 1; row <= 25; row++) {
+        gotoxy(1, row);
+        cprintf("row %02d \xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4"
+                "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4 end", row);
+    }
+    EXPECT_EXIT(
+        {
+            for (;;)
+                bioskey(1);
+        },
+        ::testing::ExitedWithCode(3), "row 01(.|\n)*row 24(.|\n)*row 25 ");
+}
+
 TEST_F(Headless, PngDumpNeedsTheFont)
 {
     setenv("ZAVIK_FONT", "/nonexistent/font.psf.gz", 1);

@@ -221,6 +221,46 @@ TEST(TermPresenter, UnknownTerminalTypeDoesNotStart)
     EXPECT_EQ(p.input_fd(), -1);
 }
 
+// A terminal without cursor addressing could show nothing of the screen: start fails with a
+// message that says so, and the terminal is left as it was.
+TEST(TermPresenter, ADumbTerminalIsRefused)
+{
+    TermPty pty;
+    ASSERT_TRUE(pty.ok());
+    termios before{}, after{};
+    tcgetattr(pty.slave(), &before);
+    TermOptions o;
+    o.in_fd = o.out_fd = pty.slave();
+    o.term = "dumb";
+    TermPresenter p(o);
+    char err[200] = "";
+    EXPECT_FALSE(p.start(err, sizeof err));
+    EXPECT_NE(std::string(err).find("\"dumb\" cannot place the cursor"), std::string::npos) << err;
+    tcgetattr(pty.slave(), &after);
+    EXPECT_TRUE(same_modes(before, after));
+    EXPECT_EQ(p.input_fd(), -1);
+}
+
+// The terminal's description may ask for delays ("$<2>" on a vt100); the bytes that give the
+// terminal back never carry them as text.
+TEST(TermPresenter, TheRestoreStringCarriesNoDelays)
+{
+    TermPty pty;
+    ASSERT_TRUE(pty.ok());
+    TermOptions o;
+    o.in_fd = o.out_fd = pty.slave();
+    o.term = "vt100";
+    TermPresenter p(o);
+    char err[200] = "";
+    ASSERT_TRUE(p.start(err, sizeof err)) << err;
+    p.show(client_screen());
+    pty.take_output();
+    p.stop();
+    std::string out = pty.take_output();
+    EXPECT_FALSE(has(out, "$<")) << out;
+    EXPECT_TRUE(has(out, "\033[m")) << "the attributes are still reset";
+}
+
 // A sound rings the bell once when it begins; a bell rings each time.
 TEST(TermPresenter, SpeakerRingsTheBell)
 {

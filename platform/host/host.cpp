@@ -109,7 +109,8 @@ void confirm_messages()
 }
 
 // $ZAVIK_DISPLAY, else the terminal when stdin and stdout are one, else headless. A terminal
-// display that cannot start gives way to the headless one.
+// display that cannot start gives way to the headless one when a key script can drive that;
+// without one the program could be neither seen nor used, and it ends with the reason.
 bool start_display()
 {
     const char *name = getenv("ZAVIK_DISPLAY");
@@ -118,7 +119,8 @@ bool start_display()
     char err[ERRMAX] = "";
     if (vpc_present(name, err, sizeof err) == 0)
         return true;
-    if (strcmp(name, "term") != 0) {
+    const char *keys = getenv("ZAVIK_KEYS");
+    if (strcmp(name, "term") != 0 || !keys || !*keys) {
         fprintf(stderr, "zavik: %s\n", err);
         return false;
     }

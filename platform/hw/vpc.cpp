@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <poll.h>
 #include <unistd.h>
 #include "platform/hw/vpc_internal.h"
@@ -227,16 +228,31 @@ bool machine_call_hook()
 
 // --- Diagnostics -------------------------------------------------------------------------------
 
+// A message longer than the buffer (a whole screen, say) is formatted again at its own size.
 void vpc_diag(const char *fmt, ...)
 {
     char buf[DIAGMAX];
-    va_list ap;
+    va_list ap, again;
     va_start(ap, fmt);
+    va_copy(again, ap);
     int n = vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
+    std::string big;
+    const char *text = buf;
+    if (n >= DIAGMAX) {
+        big.resize(static_cast<size_t>(n) + 1);
+        vsnprintf(big.data(), big.size(), fmt, again);
+        text = big.c_str();
+    }
+    va_end(again);
     if (n < 0)
         return;
-    size_t len = n < DIAGMAX ? static_cast<size_t>(n) : DIAGMAX - 1;
-    ssize_t w = write(2, buf, len);
-    (void)w;
+    for (size_t done = 0, len = static_cast<size_t>(n); done < len;) {
+        ssize_t w = write(2, text + done, len - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            break;
+        done += static_cast<size_t>(w);
+    }
 }

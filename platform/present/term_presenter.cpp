@@ -49,13 +49,33 @@ void on_winch(int)
     errno = saved;
 }
 
-// Appends a terminfo string to a bounded buffer (the restore string: a few dozen bytes).
+// The length of a terminfo delay ("$<5>", "$<2*/>") at s, 0 when s holds none. Delays are
+// for tputs to honour; written as they stand they show as text after the program ends.
+size_t delay_at(const char *s)
+{
+    if (s[0] != '$' || s[1] != '<') return 0;
+    size_t i = 2;
+    while ((s[i] >= '0' && s[i] <= '9') || s[i] == '.' || s[i] == '*' || s[i] == '/') i++;
+    return i > 2 && s[i] == '>' ? i + 1 : 0;
+}
+
+// Appends a terminfo string, its delays left out, to a bounded buffer (the restore string: a
+// few dozen bytes). Today's terminals need no padding.
 void append(char *buf, size_t cap, size_t *len, const char *s)
 {
     if (!s || s == reinterpret_cast<char *>(-1)) return;
-    size_t n = strlen(s);
+    char clean[256];
+    size_t n = 0;
+    for (size_t i = 0; s[i] && n < sizeof clean;) {
+        size_t d = delay_at(s + i);
+        if (d) {
+            i += d;
+            continue;
+        }
+        clean[n++] = s[i++];
+    }
     if (*len + n >= cap) return;
-    memcpy(buf + *len, s, n);
+    memcpy(buf + *len, clean, n);
     *len += n;
     buf[*len] = '\0';
 }
@@ -154,8 +174,20 @@ bool TermPresenter::start(char *err, size_t errlen)
         winch_fd = -1;
         return false;
     }
-    screen_ = scr;
     set_term(scr);
+    // Without cursor addressing (TERM=dumb) nothing of the screen could be shown.
+    if (!cap_string("cup")) {
+        snprintf(err, errlen, "the terminal type \"%.60s\" cannot place the cursor: zavik needs a "
+                 "terminal that can, such as xterm or vt100 (set TERM to one)", term);
+        endwin();
+        delscreen(scr);
+        sigaction(SIGWINCH, &old_winch, nullptr);
+        winch_fd = -1;
+        if (have_out_) tcsetattr(out_fd_, TCSADRAIN, &saved_out_);
+        if (have_in_) tcsetattr(in_fd_, TCSANOW, &saved_in_);
+        return false;
+    }
+    screen_ = scr;
     // Raw: Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z are keys of the program, not the terminal's.
     raw();
     noecho();
