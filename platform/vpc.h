@@ -64,6 +64,10 @@ void vpc_clear_tones();
 // Plug a line device into COM1..COM4: "modem", "tcp:HOST:PORT", "tty:DEVICE", "exec:COMMAND",
 // or "test" (a line the tests feed and read). Returns 0, or -1 with a message in err.
 int vpc_plug(int com, const char *device, char *err, size_t errlen);
+// The same device, opened only when the program opens the port (raises DTR) and closed when it
+// closes it (drops DTR), as often as it does. Only the name is checked now (0, or -1 with a
+// message); a device that cannot be opened then tells why on the line.
+int vpc_plug_on_open(int com, const char *device, char *err, size_t errlen);
 void vpc_unplug(int com);
 bool vpc_line_dtr(int com);   // the UART's modem-control outputs as the device sees them
 bool vpc_line_rts(int com);
@@ -94,8 +98,9 @@ void vpc_unpresent();   // restores the host terminal; safe to call more than on
 
 // --- The host process ----------------------------------------------------------------------
 // Runs program on the virtual PC as the zavik binary does: SIGINT, SIGTERM and SIGHUP become
-// Ctrl-Break, crash signals restore the host terminal first; ZAVIK_COM1..4 plug the ports
-// (default "modem"; a device that cannot be opened leaves its port empty, with a message);
+// Ctrl-Break, every other signal that ends the process restores the host terminal first;
+// ZAVIK_COM1..4 name the ports' devices (default "modem"), each opened when the program opens
+// its port (a name that cannot stand for a device leaves its port empty, with a message);
 // ZAVIK_DISPLAY picks the presenter (term or headless; term when stdin and stdout are
 // terminals); stdio is captured. On the way out, however it ends, the host terminal is
 // restored and then gets the text the program printed to stdout after its last drawing on

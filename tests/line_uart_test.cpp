@@ -81,3 +81,49 @@ TEST(LineBehindUart, TheModemConnectsAtTheDivisorsRateAndHangsUpWhenDtrDrops)
         vpc_unplug(1);
     }
 }
+
+// A device named for a port is opened when the program opens that port and closed when it
+// closes it: a server named for a port the program never opens is never called.
+TEST(LineBehindUart, ADeviceOpensAndClosesWithItsPort)
+{
+    vpc_reset();
+    LoopServer srv;
+    char err[200] = "";
+    ASSERT_EQ(vpc_plug_on_open(1, ("tcp:" + srv.addr()).c_str(), err, sizeof err), 0) << err;
+    EXPECT_FALSE(srv.accept_client(100)) << "nobody calls before the port is opened";
+
+    open_com1(48);
+    ASSERT_TRUE(srv.accept_client());
+    srv.send("hello\r\n");
+    EXPECT_EQ(uart_read_until("hello\r\n"), "hello\r\n");
+
+    outportb(COM1 + MCR, 0);   // the port closed with hang-up
+    EXPECT_TRUE(srv.closed_by_peer());
+    EXPECT_FALSE(vpc_line_dtr(1));
+    vpc_unplug(1);
+}
+
+// A name that stands for no device is refused at once; one whose device cannot be opened when
+// the port is, tells why on the line and the port stays without a far end.
+TEST(LineBehindUart, ADeviceThatCannotBeOpenedSaysSoOnTheLine)
+{
+    vpc_reset();
+    char err[200] = "";
+    EXPECT_EQ(vpc_plug_on_open(1, "tty:/nonexistent/ttyS9", err, sizeof err), -1);
+    EXPECT_NE(std::string(err).find("cannot open /nonexistent/ttyS9: No such file"),
+              std::string::npos) << err;
+    EXPECT_EQ(vpc_plug_on_open(1, "tcp:127.0.0.1:port", err, sizeof err), -1);
+    EXPECT_NE(std::string(err).find("bad address"), std::string::npos) << err;
+
+    LoopServer closed;
+    std::string refused = "tcp:" + closed.addr();
+    closed.stop_listening();
+    ASSERT_EQ(vpc_plug_on_open(1, refused.c_str(), err, sizeof err), 0) << err;
+    open_com1(48);
+    std::string said = uart_read_until("stays empty\r\n");
+    EXPECT_NE(said.find("zavik: COM1 (" + refused + "): cannot connect"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Connection refused"), std::string::npos) << said;
+    EXPECT_FALSE(inportb(COM1 + MSR) & MSR_DCD);
+    vpc_unplug(1);
+}

@@ -72,8 +72,10 @@ void install_signals()
     signal(SIGXFSZ, SIG_IGN);
 }
 
-// A port whose device cannot be opened stays empty: nothing arrives, the carrier is low.
-// Returns how many ports could not be plugged (each told on stderr).
+// Each port gets the device its variable names, opened when the program opens that port: a
+// device the program never uses is never connected to. A name that stands for no device
+// leaves its port empty: nothing arrives, the carrier is low. Returns how many ports could not
+// be plugged (each told on stderr).
 int plug_ports()
 {
     int failed = 0;
@@ -84,7 +86,7 @@ int plug_ports()
         if (!device || !*device)
             device = "modem";
         char err[ERRMAX] = "";
-        if (vpc_plug(com, device, err, sizeof err) != 0) {
+        if (vpc_plug_on_open(com, device, err, sizeof err) != 0) {
             fprintf(stderr, "zavik: COM%d (%s): %s; the port stays empty\n", com, device, err);
             failed++;
         }

@@ -4,6 +4,7 @@
 // keeps the rest and flow control is real. The 8259 and interrupt delivery are in pic.cpp.
 #include <cstdio>
 #include <memory>
+#include <string>
 #include "platform/dos.h"
 #include "platform/hw/vpc_internal.h"
 #include "platform/line/line.h"
@@ -73,6 +74,10 @@ constexpr int port_irq[VPC_COM_PORTS] = {4, 3, 4, 3};
 
 struct Uart {
     std::unique_ptr<LineDevice> dev;
+    // A device opened when the program opens the port (raises DTR) and closed when it closes
+    // it (drops DTR): its name, "" for none.
+    std::string later;
+    bool opened_later;
     unsigned char rbr;
     bool data_ready;
     unsigned char ier, lcr, mcr, scr, dll, dlm;
@@ -209,10 +214,21 @@ void line_control(Uart &u, unsigned char v)
     tell_framing(u);
 }
 
+void open_later(Uart &u);
+
 void modem_control(Uart &u, unsigned char v)
 {
+    bool dtr_was = u.mcr & MCR_DTR;
     u.mcr = v & MCR_MASK;
+    bool dtr = u.mcr & MCR_DTR;
+    if (dtr && !dtr_was && !u.dev && !u.later.empty())
+        open_later(u);   // told the control lines as it is plugged in
     tell_control(u, false);
+    if (!dtr && dtr_was && u.opened_later) {
+        u.dev.reset();   // it has heard of the drop: the port is closed, and so is its device
+        u.opened_later = false;
+        line_activity_note();
+    }
     receive(u);
 }
 
@@ -289,6 +305,8 @@ Uart *com_port(int com) { return com >= 1 && com <= VPC_COM_PORTS ? &ports[com -
 void power_on(Uart &u)
 {
     u.dev.reset();
+    u.later.clear();
+    u.opened_later = false;
     u.rbr = 0;
     u.data_ready = false;
     u.ier = u.lcr = u.mcr = u.scr = u.dll = u.dlm = 0;
@@ -382,6 +400,51 @@ int vpc_plug(int com, const char *device, char *err, size_t errlen)
     return 0;
 }
 
+int vpc_plug_on_open(int com, const char *device, char *err, size_t errlen)
+{
+    Uart *u = com_port(com);
+    if (!u) {
+        snprintf(err, errlen, "there is no COM%d (COM1 to COM4)", com);
+        return -1;
+    }
+    if (errlen)
+        err[0] = 0;
+    if (check_line_device(device, err, errlen) != 0)
+        return -1;
+    u->dev.reset();
+    u->later = device;
+    u->opened_later = false;
+    if (u->mcr & MCR_DTR)
+        open_later(*u);   // the port is open already
+    return 0;
+}
+
+namespace {
+
+// The port is being opened: its device is built now. One that cannot be built says why on the
+// line, where the user looks, and the port stays without a far end.
+void open_later(Uart &u)
+{
+    char err[300] = "";
+    std::unique_ptr<LineDevice> dev = make_line_device(u.later.c_str(), err, sizeof err);
+    if (!dev) {
+        char why[400];
+        snprintf(why, sizeof why, "\r\nzavik: COM%d (%s): %s; the port stays empty\r\n",
+                 static_cast<int>(&u - ports) + 1, u.later.c_str(),
+                 err[0] ? err : "the device cannot be opened");
+        dev = make_dead_line(why);
+    }
+    u.dev = std::move(dev);
+    u.opened_later = true;
+    u.told_baud = 0;
+    u.told_dtr = u.told_rts = false;
+    tell_framing(u);
+    tell_control(u, true);
+    line_activity_note();
+}
+
+}  // namespace
+
 // The device hears the framing and the control lines in force at once.
 void uart_plug_device(int com, std::unique_ptr<LineDevice> dev)
 {
@@ -389,6 +452,8 @@ void uart_plug_device(int com, std::unique_ptr<LineDevice> dev)
     if (!u)
         return;
     u->dev = std::move(dev);
+    u->later.clear();
+    u->opened_later = false;
     u->told_baud = 0;
     tell_framing(*u);
     tell_control(*u, true);
@@ -399,6 +464,8 @@ void vpc_unplug(int com)
 {
     if (Uart *u = com_port(com)) {
         u->dev.reset();
+        u->later.clear();
+        u->opened_later = false;
         line_activity_note();
     }
 }

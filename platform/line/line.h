@@ -41,6 +41,13 @@ public:
 // Builds the device a name stands for ("modem", "tcp:HOST:PORT", "tty:DEVICE", "exec:COMMAND",
 // "test"). nullptr with a message in err on failure.
 std::unique_ptr<LineDevice> make_line_device(const char *device, char *err, size_t errlen);
+// Whether the name stands for a device that can be built, as far as can be told without
+// building it (no connection is made, no program started, no device opened): 0, or -1 with the
+// message make_line_device would give.
+int check_line_device(const char *device, char *err, size_t errlen);
+// A device that could not be built when its port was opened: the far end says why, once, and
+// is silent afterwards, without carrier.
+std::unique_ptr<LineDevice> make_dead_line(const char *why);
 
 std::unique_ptr<LineDevice> make_modem_line(char *err, size_t errlen);
 std::unique_ptr<LineDevice> make_tcp_line(const char *hostport, char *err, size_t errlen);
