@@ -183,8 +183,12 @@ void savemaxmoves(void)
     savedmovenum = movenum;
 }
 
+// Only a value saved for a status board is put back: with none saved, the value kept from an
+// earlier series would cut the list of the game shown now.
 void restoremaxmoves(void)
 {
+    if (savemaxflag)
+        return;
     maxmove = savemaxmove;
     savemaxflag = 1;
 }

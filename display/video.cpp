@@ -159,6 +159,14 @@ int pager_showing(void) { return paging; }
 
 // --- Messages to the user ------------------------------------------------------------------
 
+// Waits for any key. An extended key is read whole: its scan code is no character of its own,
+// to be typed at the next getch.
+static void anykey(void)
+{
+    if (getch() == 0)
+        getch();
+}
+
 // Ends a row of putstr's output without a board; pauses with "-more-" every MORE_ROWS rows.
 static void endrow(int c, int *rows)
 {
@@ -173,7 +181,7 @@ static void endrow(int c, int *rows)
     const char *more = "-more-";
     for (int i = 0; more[i]; i++)
         addcharline(i + 1, more[i]);
-    getch();
+    anykey();
     clrline();
 }
 
@@ -429,7 +437,7 @@ void bigmess(int nlines, const char *text)
             for (int row = 0; row < P; row++)
                 printstr("\n", row, txt_cols[5]);
         printrows(page, len, (P - pagecount) / 2);
-        getch();
+        anykey();
         page = next;
     } while (remaining > 0);
     if (d_mode == 1) {

@@ -28,8 +28,13 @@ constexpr int HELPLINES = 65;                      // the pager's line count for
 
 // --- Waiting for the server ------------------------------------------------------------------
 
-int keysinwait = 0;     // a key typed while a command waits for its answer is being handled
+int waiting = 0;        // a command waits for the server's answer
 int waitlost = 0;       // the last wait ended without its answer
+long waitstart = 0;     // when the wait began (biostime)
+
+// A command begins to wait for its answer: the 30 seconds count from here, and from each line
+// that comes meanwhile.
+void beginwait(void) { waitstart = biostime(0, 0L); }
 
 void notice(const char *text) { putstr(text, txt_cols[1]); }
 
@@ -38,26 +43,23 @@ void notice(const char *text) { putstr(text, txt_cols[1]); }
 // until this one has its answer. 0 when the wait is over without a message: the server has sent
 // no line for 30 seconds (the user is told), or the key left client mode. The line reader
 // failing ends the program.
-int nextmessage(void)
+int waitmessage(void)
 {
-    long start = biostime(0, 0L);
     for (;;) {
         int r = getmessage(mesg, 1);
         if (r > 0)
             return 1;
         if (r == KEYWAITING) {
-            keysinwait = 1;
             clientkey();
-            keysinwait = 0;
             if (d_mode == 0) {
                 waitlost = 1;
                 return 0;
             }
-            continue;
-        }
-        if (r < 0)
+        } else if (r < 0) {
             handleterm();
-        if (server_silent(start)) {
+        }
+        // Keys typed without a pause do not keep the wait from its end.
+        if (server_silent(waitstart)) {
             notice("%No answer from the server in 30 seconds.\n");
             waitlost = 1;
             return 0;
@@ -65,10 +67,20 @@ int nextmessage(void)
     }
 }
 
+// The same, the command line knowing meanwhile that a command waits.
+int nextmessage(void)
+{
+    waiting = 1;
+    int r = waitmessage();
+    waiting = 0;
+    return r;
+}
+
 // Shows everything up to the next prompt; 1 when the connection was closed meanwhile or the
 // wait ended without the prompt.
 int waitprompt(void)
 {
+    beginwait();
     for (;;) {
         if (!nextmessage())
             return 1;
@@ -104,6 +116,7 @@ enum StartKind { LOADING, TEACHING };
 void startloaded(StartKind how)
 {
     const char *what = how == LOADING ? "Load Game" : "Teach Game";
+    beginwait();
     for (;;) {
         if (!nextmessage())
             return;
@@ -129,7 +142,7 @@ void startloaded(StartKind how)
 
 }  // namespace
 
-int answer_pending(void) { return keysinwait; }
+int answer_pending(void) { return waiting; }
 
 // --- The board of the followed game ----------------------------------------------------------
 
@@ -171,6 +184,7 @@ int startgame(int g)
         return -1;
     // 3. The game's line of the games list. Its moves come later, through getmoves.
     sendcommand("games", g);
+    beginwait();
     for (;;) {
         if (!nextmessage())
             return -1;
@@ -227,6 +241,7 @@ void getmoves(void)
     // The list is replayed without last-move marks and clocks; the last move gets them.
     sethighlight(0);
     sendcommand("moves", ingame);
+    beginwait();
     for (;;) {
         if (!nextmessage()) {
             // What came of the list is shown, with the last move's marks.
@@ -274,6 +289,7 @@ int observegame(int g)
         return waitlost ? -1 : 1;
     sendcommand("observe", ingame);
     observing = 1;
+    beginwait();
     for (;;) {
         // Without an answer the game stays observed: moves that come later are applied.
         if (!nextmessage())

@@ -33,8 +33,8 @@ void gameover(void);            // the server announced the end of the followed 
 void putboard(int g, int keepmoves);
 void showtitles(void);          // "name (rank)" of both players of curgame, the board titles
 [[noreturn]] void handleterm(void);
-// 1 while a key typed during a command's wait for the server's answer is being handled: the
-// client commands that would wait for an answer of their own are refused meanwhile.
+// 1 while a command waits for the server's answer (keys typed meanwhile are handled inside
+// the wait): the client commands that would wait for an answer of their own are refused.
 int answer_pending(void);
 void help(void);
 

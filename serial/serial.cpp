@@ -233,6 +233,13 @@ int handlechar(char *line, char c)
     return 0;
 }
 
+void resetreader(void)
+{
+    bufdata = bufptr = 0;
+    inptr = 0;
+    lineheard = 0;
+}
+
 int takepartial(char *line)
 {
     if (inptr == 0)

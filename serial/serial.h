@@ -25,6 +25,10 @@ constexpr int BADCOUNT = -2;
 constexpr int LINELOST = -4;
 int pollserver(char *line, int keyabort);
 int handlechar(char *line, char c);
+// Forgets the bytes taken from the ring and not yet made into lines, and the line under
+// assembly. The fuzz targets run many sessions in one process; the program itself never calls
+// it.
+void resetreader(void);
 // The line under assembly when the far end went away without ending it: copied into line
 // (LINEMAX bytes) and taken, 1; 0 when there is none.
 int takepartial(char *line);

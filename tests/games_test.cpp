@@ -465,6 +465,26 @@ TEST_F(Games, ObservegameOfAGameWithoutMovesEndsAtItsHeader)
     EXPECT_EQ(maxmove, 0);
 }
 
+// An observe that fails leaves the game shown as it was: its move list included, when no status
+// board had covered it.
+TEST_F(Games, AFailedObserveKeepsTheMoveListOfTheGameShown)
+{
+    started(12);
+    observing = 1;
+    Server s;
+    s.on("moves 12\n", movelist(12, 2));
+    s.install();
+    getmoves();
+    ASSERT_EQ(maxmove, 2);
+    Server t;
+    t.on("\n", PROMPT_IDLE).on("games 7\n", line("5 There is no such game.") + PROMPT_IDLE);
+    t.install();
+    EXPECT_EQ(observegame(7), 1);
+    EXPECT_EQ(maxmove, 2);
+    EXPECT_EQ(movenum, 2);
+    EXPECT_EQ(ingame, 12);
+}
+
 TEST_F(Games, ObservegameWhilePlayingIsRefusedAndSendsNothing)
 {
     playinggame(7);

@@ -64,6 +64,29 @@ TEST_F(Idle, AnUnreadKeyDoesNotKeepBioskeyFromIdling)
     EXPECT_EQ(getch(), 'k');
 }
 
+// The scan code getch still holds after the 0 of an extended key is not in the BIOS queue:
+// bioskey(1) reports no key for it and idles as it does with none.
+TEST_F(Idle, AScanCodeLeftByGetchDoesNotKeepBioskeyFromIdling)
+{
+    PipeLine *line = plug_pipe_line();
+    int far_end = line->fds[1];
+    vpc_key(0, 0x4B);
+    EXPECT_EQ(getch(), 0);
+    std::thread writer([far_end] {
+        usleep(30000);
+        ssize_t n = write(far_end, "ping", 4);
+        (void)n;
+    });
+    int calls = 0;
+    while (pipe_received().size() < 4 && calls < 1000) {
+        EXPECT_EQ(bioskey(1), 0);
+        calls++;
+    }
+    writer.join();
+    EXPECT_LT(calls, 1000);
+    EXPECT_EQ(getch(), 0x4B);
+}
+
 TEST_F(Idle, FlowControlHidesTheDescriptor)
 {
     PipeLine *line = plug_pipe_line();

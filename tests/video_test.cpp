@@ -144,6 +144,24 @@ TEST_F(ServerWindow, TwentyThirdLinePushesTheOldestOut)
     EXPECT_EQ(trimmed(screen_text(46, serverrow(21), 34)), "line 23");
 }
 
+// An arrow key answers "-more-" or a pager page whole: its scan code is not left to be read as
+// a character later.
+TEST_F(ServerWindow, AnExtendedKeyAnswersAPauseWhole)
+{
+    std::string text;
+    for (int i = 1; i <= 30; i++)
+        text += "row " + std::to_string(i) + "\n";
+    vpc_set_idle_hook([](void *) { vpc_key(0, 0x4B); }, nullptr);
+    putstr(text.c_str(), 0);
+    vpc_keys("x");
+    EXPECT_EQ(getch(), 'x');
+    boardup();
+    bigmess(3, "one\ntwo\nthree\n");
+    vpc_keys("y");
+    EXPECT_EQ(getch(), 'y');
+    vpc_set_idle_hook(nullptr, nullptr);
+}
+
 TEST_F(ServerWindow, ColoursFollowTheirLinesUpTheWindow)
 {
     boardup();

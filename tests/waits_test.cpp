@@ -184,3 +184,33 @@ TEST_F(Waits, TheLinesAfterAnUndoOrARestoredGameAreNotWaitedForEndlessly)
     EXPECT_GE(vpc_millis() - t, 30000ul);
     vpc_set_idle_hook(nullptr, nullptr);
 }
+
+// A user who keeps typing while the server says nothing does not keep the wait from its end.
+TEST_F(Waits, TypingWithoutAPauseDoesNotKeepAWaitFromItsEnd)
+{
+    d_mode = 1;
+    struct Typist {
+        int looks = 0;
+        bool asked = false;
+    } t;
+    vpc_set_idle_hook(
+        [](void *p) {
+            auto *ty = static_cast<Typist *>(p);
+            std::string got = vpc_line_sent(2);
+            if (got == "\n") {
+                vpc_line_feed(2, "1 5\r\n");
+                return;
+            }
+            ty->asked = ty->asked || has(got, "games 5\n");
+            if (ty->asked && ++ty->looks < 1000) {
+                vpc_keys("x");
+                delay(1000);
+            }
+        },
+        &t);
+    EXPECT_EQ(startgame(5), -1);
+    vpc_set_idle_hook(nullptr, nullptr);
+    EXPECT_TRUE(t.asked);
+    EXPECT_LT(t.looks, 100);
+    EXPECT_TRUE(has(screen(), NOANSWER)) << screen();
+}

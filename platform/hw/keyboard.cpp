@@ -88,13 +88,14 @@ BiosKey wait_key(const char *what)
 // either (no handler ran, none is waiting), it idles briefly in machine_wait. A key that has been
 // reported and is still not read counts as nothing new: a loop that keeps asking whether a key
 // waits without reading it idles as one with no key would, and the presenter's input is still
-// read meanwhile, so that Ctrl-Break gets through.
-bool poll_key()
+// read meanwhile, so that Ctrl-Break gets through. The scan code getch still holds after the 0
+// of an extended key counts for kbhit only: the BIOS queue no longer holds it.
+bool poll_key(bool scan_counts)
 {
     unsigned long before = interrupts_delivered();
     vpc_service();
     bool fresh = kb.count > 0 && !kb.reported;
-    if (fresh || kb.pending_scan >= 0 || break_pending())
+    if (fresh || (scan_counts && kb.pending_scan >= 0) || break_pending())
         return true;
     machine_call_hook();
     vpc_service();
@@ -178,7 +179,7 @@ int getche(void)
 
 int kbhit(void)
 {
-    if (!poll_key())
+    if (!poll_key(true))
         return 0;
     if (kb.count > 0)
         kb.reported = true;
@@ -193,7 +194,7 @@ int bioskey(int cmd)
         return k.scan << 8 | k.ascii;
     }
     case 1:
-        if (!poll_key())
+        if (!poll_key(false))
             return 0;
         if (break_pending()) {
             kb.brk = false;
