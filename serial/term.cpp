@@ -492,7 +492,9 @@ void empty_com_buffer(const char *msg)
     watch_carrier();    // a call that ends in terminal mode is a lost line for client mode
     if (*msg)
         show_message(msg);
-    while (ringbytes() > 0) {
+    // What the ring holds now, and no more: bytes go on arriving while it drains, and a server
+    // that never stops sending must not keep the terminal loop from the keyboard.
+    for (int n = ringbytes(); n > 0 && ringbytes() > 0; n--) {
         char c = (char)ringpeek();
         log_byte((unsigned char)c);
         if (inescape)

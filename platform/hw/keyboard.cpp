@@ -103,6 +103,8 @@ bool poll_key(bool scan_counts)
         return true;
     if (interrupts_delivered() == before && !interrupts_backlog())
         machine_wait(IDLE_WAIT_MS);
+    else
+        machine_poll_input();   // the line is busy: the keys are read all the same
     return kb.count > 0 || break_pending();
 }
 

@@ -157,6 +157,22 @@ void machine_wait(int max_ms)
     vpc_service();
 }
 
+// Reads what the presenter has for the keyboard, without waiting: a line that never goes quiet
+// keeps the idle wait from ever running, and the keys (Ctrl-Break first) must come in all the
+// same.
+void machine_poll_input()
+{
+    if (!presenter)
+        return;
+    int fd = presenter->input_fd();
+    if (fd >= 0) {
+        struct pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0)
+            return;
+    }
+    presenter->pump_input();
+}
+
 // --- Presenters ---------------------------------------------------------------------------------
 
 Presenter *machine_presenter() { return presenter; }

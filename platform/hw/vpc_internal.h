@@ -64,6 +64,7 @@ bool machine_has_hook();
 // max_ms (-1: no limit besides the devices' own timers); serves the machine afterwards.
 void machine_wait(int max_ms);
 void machine_refresh(bool force);      // shows what changed on the presenter
+void machine_poll_input();             // takes the presenter's waiting input, never waiting
 void machine_signal_wake();            // async-signal-safe: interrupts machine_wait
 int machine_wake_fd();
 
