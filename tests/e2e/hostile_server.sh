@@ -7,16 +7,6 @@
 # and the pane's modes).
 . "$2/tests/e2e/lib.sh" "$1" "$2"
 
-# the_modes NAME: the tty modes after the run (stty -g: iflag:oflag:cflag:lflag:...) have
-# icanon and echo back on, as the shell wants them.
-the_modes()
-{
-    local lflag
-    lflag=$((16#$(cut -d: -f4 "$T/$1.after")))
-    (( lflag & 2 )) || fail "$1: icanon is off after the end"
-    (( lflag & 8 )) || fail "$1: echo is off after the end"
-}
-
 # cpu_ticks PID: user and system time the process has used, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
@@ -62,7 +52,7 @@ for way in break F2; do
         tm send-keys -t t M-x
         tmux_ended "$name" 0
     fi
-    the_modes "$name"
+    tty_sane "$name"
 done
 
 # --- 2. A server that never reads, asking for the cursor position without end ------------------
@@ -80,7 +70,7 @@ for way in break TERM INT HUP; do
     fi
     wait_pane "status=" 5000 || fail "$name: the program did not end"
     tmux_ended "$name" 1
-    the_modes "$name"
+    tty_sane "$name"
 done
 
 # --- 3. Signals that end the process, and one that must not ------------------------------------
@@ -92,7 +82,7 @@ for sig in QUIT USR1 ALRM; do
     wait_pane "Use F3" || fail "$name: no hint"
     kill "-$sig" "$ZPID"
     tmux_ended "$name" $((128 + $(kill -l "$sig")))
-    the_modes "$name"
+    tty_sane "$name"
 done
 # The dump file grows past the size limit: the log stops with a notice, the program goes on.
 name=xfsz
@@ -114,7 +104,7 @@ tm send-keys -t t Enter
 sleep 0.3
 tm send-keys -t t M-x
 tmux_ended "$name" 0
-the_modes "$name"
+tty_sane "$name"
 [ "$(grep -c "the debug log is closed" "$T/$name.end")" -le 1 ] || fail "$name: told more than once"
 
 # --- 4. A tell that backspaces over its sender ---------------------------------------------------
@@ -137,5 +127,5 @@ tm send-keys -t t F2
 wait_pane "Use F3" || fail "$name: no terminal mode after F2"
 tm send-keys -t t M-x
 tmux_ended "$name" 0
-the_modes "$name"
+tty_sane "$name"
 echo ok

@@ -250,6 +250,16 @@ tmux_ended()
     expect_colours "$T/$name.end.sgr" 1 "$r" "07 07 07 07 07 07 07"
 }
 
+# tty_sane NAME: after the run of tmux_zavik NAME the tty modes (stty -g: iflag, oflag,
+# cflag, lflag, ...) have icanon and echo back on, as a shell wants them.
+tty_sane()
+{
+    local lflag
+    lflag=$((16#$(cut -d: -f4 "$T/$1.after")))
+    (( lflag & 2 )) || fail "$1: icanon is off after the end"
+    (( lflag & 8 )) || fail "$1: echo is off after the end"
+}
+
 # pane [-e]: the pane's text (with -e its colours as SGR sequences).
 pane() { tm capture-pane -p -t t "$@"; }
 
