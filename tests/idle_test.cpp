@@ -21,7 +21,10 @@ protected:
     }
 };
 
-TEST_F(Idle, BioskeyBlocksUntilTheLineHasSomething)
+// The far end of a pipe line sends "ping" after 30 ms; meanwhile bioskey(1) is asked again and
+// again and must give `want` each time. The calls it took: a loop that never blocked would run
+// out of its 1000 calls long before.
+int calls_until_ping(int want)
 {
     PipeLine *line = plug_pipe_line();
     int far_end = line->fds[1];
@@ -32,35 +35,27 @@ TEST_F(Idle, BioskeyBlocksUntilTheLineHasSomething)
     });
     int calls = 0;
     while (pipe_received().size() < 4 && calls < 1000) {
-        EXPECT_EQ(bioskey(1), 0);
+        EXPECT_EQ(bioskey(1), want);
         calls++;
     }
     writer.join();
     EXPECT_EQ(pipe_received(), "ping");
-    EXPECT_LT(calls, 1000);   // a loop that never blocked would run out of calls long before
+    return calls;
+}
+
+TEST_F(Idle, BioskeyBlocksUntilTheLineHasSomething)
+{
+    EXPECT_LT(calls_until_ping(0), 1000);
 }
 
 // A key that waits unread does not turn a loop that keeps asking for it into a busy one: once
 // reported, it counts as nothing new, and the look idles until the line has something.
 TEST_F(Idle, AnUnreadKeyDoesNotKeepBioskeyFromIdling)
 {
-    PipeLine *line = plug_pipe_line();
-    int far_end = line->fds[1];
     vpc_keys("k");
-    EXPECT_EQ(bioskey(1) & 0xFF, 'k');
-    std::thread writer([far_end] {
-        usleep(30000);
-        ssize_t n = write(far_end, "ping", 4);
-        (void)n;
-    });
-    int calls = 0;
-    while (pipe_received().size() < 4 && calls < 1000) {
-        EXPECT_EQ(bioskey(1) & 0xFF, 'k');
-        calls++;
-    }
-    writer.join();
-    EXPECT_EQ(pipe_received(), "ping");
-    EXPECT_LT(calls, 1000);
+    const int k = bioskey(1);
+    EXPECT_EQ(k & 0xFF, 'k');
+    EXPECT_LT(calls_until_ping(k), 1000);
     EXPECT_EQ(getch(), 'k');
 }
 
@@ -68,22 +63,9 @@ TEST_F(Idle, AnUnreadKeyDoesNotKeepBioskeyFromIdling)
 // bioskey(1) reports no key for it and idles as it does with none.
 TEST_F(Idle, AScanCodeLeftByGetchDoesNotKeepBioskeyFromIdling)
 {
-    PipeLine *line = plug_pipe_line();
-    int far_end = line->fds[1];
     vpc_key(0, 0x4B);
     EXPECT_EQ(getch(), 0);
-    std::thread writer([far_end] {
-        usleep(30000);
-        ssize_t n = write(far_end, "ping", 4);
-        (void)n;
-    });
-    int calls = 0;
-    while (pipe_received().size() < 4 && calls < 1000) {
-        EXPECT_EQ(bioskey(1), 0);
-        calls++;
-    }
-    writer.join();
-    EXPECT_LT(calls, 1000);
+    EXPECT_LT(calls_until_ping(0), 1000);
     EXPECT_EQ(getch(), 0x4B);
 }
 

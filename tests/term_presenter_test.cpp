@@ -201,44 +201,34 @@ TEST(TermPresenter, StopGivesTheTerminalBackOnce)
     EXPECT_EQ(p.input_fd(), -1);
 }
 
-// A terminal type curses does not know: start fails with a message (the host then falls back
-// to another display) and the terminal is left as it was.
+// A terminal type curses does not know, or one that cannot place the cursor (TERM=dumb, which
+// could show nothing of the screen): start fails with a message that says why, and the
+// terminal is left as it was.
 TEST(TermPresenter, UnknownTerminalTypeDoesNotStart)
 {
-    TermPty pty;
-    ASSERT_TRUE(pty.ok());
-    termios before{}, after{};
-    tcgetattr(pty.slave(), &before);
-    TermOptions o;
-    o.in_fd = o.out_fd = pty.slave();
-    o.term = "no-such-terminal";
-    TermPresenter p(o);
-    char err[200] = "";
-    EXPECT_FALSE(p.start(err, sizeof err));
-    EXPECT_NE(std::string(err).find("no-such-terminal"), std::string::npos) << err;
-    tcgetattr(pty.slave(), &after);
-    EXPECT_TRUE(same_modes(before, after));
-    EXPECT_EQ(p.input_fd(), -1);
-}
-
-// A terminal without cursor addressing could show nothing of the screen: start fails with a
-// message that says so, and the terminal is left as it was.
-TEST(TermPresenter, ADumbTerminalIsRefused)
-{
-    TermPty pty;
-    ASSERT_TRUE(pty.ok());
-    termios before{}, after{};
-    tcgetattr(pty.slave(), &before);
-    TermOptions o;
-    o.in_fd = o.out_fd = pty.slave();
-    o.term = "dumb";
-    TermPresenter p(o);
-    char err[200] = "";
-    EXPECT_FALSE(p.start(err, sizeof err));
-    EXPECT_NE(std::string(err).find("\"dumb\" cannot place the cursor"), std::string::npos) << err;
-    tcgetattr(pty.slave(), &after);
-    EXPECT_TRUE(same_modes(before, after));
-    EXPECT_EQ(p.input_fd(), -1);
+    const struct {
+        const char *term, *message;
+    } cases[] = {
+        {"no-such-terminal", "no-such-terminal"},
+        {"dumb", "\"dumb\" cannot place the cursor"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.term);
+        TermPty pty;
+        ASSERT_TRUE(pty.ok());
+        termios before{}, after{};
+        tcgetattr(pty.slave(), &before);
+        TermOptions o;
+        o.in_fd = o.out_fd = pty.slave();
+        o.term = c.term;
+        TermPresenter p(o);
+        char err[200] = "";
+        EXPECT_FALSE(p.start(err, sizeof err));
+        EXPECT_NE(std::string(err).find(c.message), std::string::npos) << err;
+        tcgetattr(pty.slave(), &after);
+        EXPECT_TRUE(same_modes(before, after));
+        EXPECT_EQ(p.input_fd(), -1);
+    }
 }
 
 // The terminal's description may ask for delays ("$<2>" on a vt100); the bytes that give the

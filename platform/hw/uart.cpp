@@ -381,15 +381,21 @@ bool uart_port_write(int port, unsigned char v)
 
 // --- Plugging devices in -----------------------------------------------------------------------
 
-int vpc_plug(int com, const char *device, char *err, size_t errlen)
+// The port a device is plugged into, with err emptied; nullptr (and why in err) for none.
+static Uart *plug_port(int com, char *err, size_t errlen)
 {
     Uart *u = com_port(com);
-    if (!u) {
+    if (!u)
         snprintf(err, errlen, "there is no COM%d (COM1 to COM4)", com);
-        return -1;
-    }
-    if (errlen)
+    else if (errlen)
         err[0] = 0;
+    return u;
+}
+
+int vpc_plug(int com, const char *device, char *err, size_t errlen)
+{
+    if (!plug_port(com, err, errlen))
+        return -1;
     std::unique_ptr<LineDevice> dev = make_line_device(device, err, errlen);
     if (!dev) {
         if (errlen && !err[0])
@@ -402,14 +408,8 @@ int vpc_plug(int com, const char *device, char *err, size_t errlen)
 
 int vpc_plug_on_open(int com, const char *device, char *err, size_t errlen)
 {
-    Uart *u = com_port(com);
-    if (!u) {
-        snprintf(err, errlen, "there is no COM%d (COM1 to COM4)", com);
-        return -1;
-    }
-    if (errlen)
-        err[0] = 0;
-    if (check_line_device(device, err, errlen) != 0)
+    Uart *u = plug_port(com, err, errlen);
+    if (!u || check_line_device(device, err, errlen) != 0)
         return -1;
     u->dev.reset();
     u->later = device;
