@@ -9,6 +9,7 @@
 #include "platform/bios.h"
 #include "platform/conio.h"
 #include "platform/dos.h"
+#include "platform/graphics.h"
 #include "tests/harness.h"
 #include "tests/pipe_line.h"
 #include "tests/text.h"
@@ -174,6 +175,8 @@ TEST_F(Headless, ScriptErrors)
         {"wait soon\n", "wait needs milliseconds"},
         {"waitfor 100\n", "waitfor needs milliseconds and a text"},
         {"click 81 3\n", "click needs a column"},
+        {"clickat 2000 3\n", "clickat needs x and y"},
+        {"clickat 1 2 thumb\n", "the button is left, right or middle"},
         {"dump jpeg x\n", "dump needs text or png"},
         {"type bad\\q\n", "bad escape"},
     };
@@ -208,4 +211,52 @@ TEST_F(Headless, PngDumpNeedsTheFont)
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("/nonexistent/font.psf.gz is missing"), std::string::npos) << said;
     EXPECT_NE(access((dir + "/x.png").c_str(), F_OK), 0);
+}
+
+// A graphics mode: the script waits for the texts drawn on the page, clicks at its pixels, and
+// the dumps are the page: its texts, and its pixels at its own size.
+TEST_F(Headless, GraphicsPagesAreWaitedForClickedAndDumped)
+{
+    std::string script = "waitfor 5000 Board Display\n"
+                         "clickat 300 200\n"
+                         "waitfor 5000 clicked\n"
+                         "dump text " + dir + "/page.txt\n"
+                         "dump png " + dir + "/page.png\n"
+                         "quit\n";
+    ASSERT_EQ(present(script), "");
+    int driver = EGA, mode = EGAHI;
+    initgraph(&driver, &mode, "");
+    ASSERT_EQ(graphresult(), grOk) << "the headless display shows pixels";
+    setfillstyle(SOLID_FILL, 4);
+    bar(0, 0, 639, 11);
+    setcolor(15);
+    outtextxy(8, 2, "Board Display");
+    int ax, cx, dx, held = 0;
+    mouse_fn(0, 0, &ax, &cx, &dx);
+    for (int polls = 0; polls < 100000; polls++) {
+        bioskey(1);
+        if (mouse_fn(5, 0, &ax, &cx, &dx))
+            held = 1;
+        if (held && ax == 0)
+            break;
+    }
+    EXPECT_EQ(cx, 300);
+    EXPECT_EQ(dx, 200);
+    outtextxy(0, 100, "clicked");
+    while (bioskey(1) != -1) {
+    }
+    EXPECT_EQ(slurp(dir + "/page.txt"), " Board Display\nclicked\n");
+    png_image img;
+    memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&img, (dir + "/page.png").c_str()));
+    EXPECT_EQ(img.width, 640u);
+    EXPECT_EQ(img.height, 350u);
+    img.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> px(PNG_IMAGE_SIZE(img));
+    ASSERT_TRUE(png_image_finish_read(&img, nullptr, px.data(), 0, nullptr));
+    EXPECT_EQ(px[0] << 16 | px[1] << 8 | px[2], 0xAA0000) << "red through the palette";
+    const unsigned char *below = &px[(static_cast<size_t>(20) * 640) * 3];
+    EXPECT_EQ(below[0] << 16 | below[1] << 8 | below[2], 0);
+    closegraph();
 }

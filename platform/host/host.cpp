@@ -93,25 +93,31 @@ void confirm_messages()
         clearerr(stdin);
 }
 
-// $ZAVIK_DISPLAY, else the terminal when stdin and stdout are one, else headless. A terminal
-// display that cannot start gives way to the headless one.
+// The display given by $ZAVIK_DISPLAY, or the terminal when stdin and stdout are one, or a
+// window when there is a display to put one on, or headless. A terminal or window that
+// cannot start says why and gives way: a window to the terminal (when there is one), the
+// terminal to the headless display.
 bool start_display()
 {
+    bool tty = isatty(0) && isatty(1);
     const char *name = getenv("ZAVIK_DISPLAY");
     if (!name || !*name)
-        name = isatty(0) && isatty(1) ? "term" : "headless";
+        name = tty ? "term" : (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) ? "window"
+                                                                              : "headless";
     char err[ERRMAX] = "";
-    if (vpc_present(name, err, sizeof err) == 0)
-        return true;
-    if (strcmp(name, "term") != 0) {
-        fprintf(stderr, "zavik: %s\n", err);
-        return false;
+    while (vpc_present(name, err, sizeof err) != 0) {
+        const char *next = strcmp(name, "window") == 0 ? (tty ? "term" : "headless")
+                           : strcmp(name, "term") == 0 ? "headless"
+                                                       : nullptr;
+        if (!next) {
+            fprintf(stderr, "zavik: %s\n", err);
+            return false;
+        }
+        fprintf(stderr, "zavik: %s; using the %s display\n", err,
+                strcmp(next, "term") == 0 ? "terminal" : next);
+        name = next;
     }
-    fprintf(stderr, "zavik: %s; using the headless display\n", err);
-    if (vpc_present("headless", err, sizeof err) == 0)
-        return true;
-    fprintf(stderr, "zavik: %s\n", err);
-    return false;
+    return true;
 }
 
 }  // namespace
