@@ -313,6 +313,7 @@ void endAscii(void)
     asciiinit = 0;
     boardsize = -1;
     servecols = 1;
+    boardnotice_drop();
     mouse_off();   // and it stays hidden
     if (d_mode == 1) {
         window(1, 1, 80, 25);

@@ -162,9 +162,7 @@ void init_graphic(void)
     int err = graphresult();
     if (err != grOk) {
         d_mode = 1;
-        // Without a board the notice goes into the server window's store all the same: the
-        // board screen about to be drawn would wipe it from the full-screen window at once.
-        storestr("Unable to open graphics mode\n", txt_cols[1]);
+        boardnotice("Unable to open graphics mode\n", txt_cols[1]);
         dlog("Graphics Error: %d Driver %d Mode %d\n", err, vd_set[0], vd_set[1]);
         return;
     }

@@ -49,6 +49,8 @@ constexpr TextWindow cmdwin = {2, 24, 80, 25};
 constexpr int CMDCOLS = cmdwin.right - cmdwin.left + 1;
 
 int paging = 0;                      // the pager has the screen, in place of the board
+char keptnotice[80];                 // a notice shown again after the store is emptied
+int keptcolour = 0;
 
 // Last visible row of the server text window; the store never reaches past its 40 lines.
 int lastrow(void)
@@ -194,7 +196,16 @@ static void putstr_to(const char *text, int colour, bool store)
 // While the pager has the screen nothing goes into the line store.
 void putstr(const char *text, int colour) { putstr_to(text, colour, boardon && !paging); }
 
-void storestr(const char *text, int colour) { putstr_to(text, colour, true); }
+void boardnotice(const char *text, int colour)
+{
+    putstr_to(text, colour, true);
+    if (boardon)
+        return;   // the board is up already: nothing will empty the store for it
+    snprintf(keptnotice, sizeof keptnotice, "%s", text);
+    keptcolour = colour;
+}
+
+void boardnotice_drop(void) { keptnotice[0] = '\0'; }
 
 // Hands one piece of addstring's text to the line store, line end first when it does not fit.
 static void putpiece(const char *piece, int len, int *col, int colour)
@@ -249,6 +260,12 @@ void addchar(int ch, int colour)
     case 0:    // redraw every visible row from the store
         for (int k = R + 1; k >= 1; k--)
             printtext(textlines[k], 0, R + 1 - k, textcolors[k]);
+        if (ch == 5 && keptnotice[0]) {
+            char text[sizeof keptnotice];
+            memcpy(text, keptnotice, sizeof text);
+            keptnotice[0] = '\0';
+            putstr_to(text, keptcolour, true);
+        }
         return;
     case '\r':
         return;

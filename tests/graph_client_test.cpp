@@ -213,6 +213,11 @@ TEST_F(GraphClient, WithoutPixelsTheTextBoardAndTheNotice)
         EXPECT_FALSE(graphics_on());
         EXPECT_EQ(vpc_cell(9, 7).ch, chars[1]) << "C7 on the text board";
         EXPECT_TRUE(has(screen(), "Unable to open graphics mode"));
+        // Setting up the game empties the server window: the notice stays, once.
+        addchar(5, 0);
+        EXPECT_TRUE(has(screen(), "Unable to open graphics mode"));
+        addchar(5, 0);
+        EXPECT_FALSE(has(screen(), "Unable to open graphics mode"));
     });
     run();
     EXPECT_EQ(board_disp_mode, 3) << "the next board tries again";
