@@ -83,9 +83,6 @@ void confirm_messages()
 {
     if (!isatty(0) || !isatty(2))
         return;
-    const char *name = getenv("ZAVIK_DISPLAY");
-    if (name && *name && strcmp(name, "term") != 0)
-        return;
     fputs("Press Enter to go on.\n", stderr);
     tcflush(0, TCIFLUSH);
     char line[64];
@@ -94,16 +91,25 @@ void confirm_messages()
 }
 
 // The display given by $ZAVIK_DISPLAY, or the terminal when stdin and stdout are one, or a
-// window when there is a display to put one on, or headless. A terminal or window that
-// cannot start says why and gives way: a window to the terminal (when there is one), the
-// terminal to the headless display.
-bool start_display()
+// window when there is a display to put one on, or headless.
+const char *chosen_display()
+{
+    const char *name = getenv("ZAVIK_DISPLAY");
+    if (name && *name)
+        return name;
+    if (isatty(0) && isatty(1))
+        return "term";
+    for (const char *var : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char *v = getenv(var); v && *v)
+            return "window";
+    return "headless";
+}
+
+// A terminal or window that cannot start says why and gives way: a window to the terminal
+// (when there is one), the terminal to the headless display.
+bool start_display(const char *name)
 {
     bool tty = isatty(0) && isatty(1);
-    const char *name = getenv("ZAVIK_DISPLAY");
-    if (!name || !*name)
-        name = tty ? "term" : (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) ? "window"
-                                                                              : "headless";
     char err[ERRMAX] = "";
     while (vpc_present(name, err, sizeof err) != 0) {
         const char *next = strcmp(name, "window") == 0 ? (tty ? "term" : "headless")
@@ -113,8 +119,10 @@ bool start_display()
             fprintf(stderr, "zavik: %s\n", err);
             return false;
         }
-        fprintf(stderr, "zavik: %s; using the %s display\n", err,
-                strcmp(next, "term") == 0 ? "terminal" : next);
+        bool term = strcmp(next, "term") == 0;
+        fprintf(stderr, "zavik: %s; using the %s display\n", err, term ? "terminal" : next);
+        if (term)
+            confirm_messages();
         name = next;
     }
     return true;
@@ -126,9 +134,10 @@ int vpc_run(int argc, char **argv, int (*program)(int, char **))
 {
     install_signals();
     vpc_reset();
-    if (plug_ports() > 0)
+    const char *display = chosen_display();
+    if (plug_ports() > 0 && strcmp(display, "term") == 0)
         confirm_messages();
-    if (!start_display())
+    if (!start_display(display))
         return EXIT_NO_DISPLAY;
     atexit(restore_host);
     vpc_capture_stdio(true);

@@ -41,6 +41,12 @@ constexpr int TEXT_DRIVER_CELL = 8;                  // the driver's text cells 
 
 uint32_t as_rgb(unsigned rgb, void *) { return rgb; }   // the canvas is 0x00RRGGBB
 
+bool set(const char *var)
+{
+    const char *v = getenv(var);
+    return v && *v;
+}
+
 class WindowPresenter : public Presenter {
 public:
     ~WindowPresenter() override;
@@ -110,8 +116,7 @@ WindowPresenter::~WindowPresenter()
 
 bool WindowPresenter::start(char *err, size_t errlen)
 {
-    const char *driver = getenv("SDL_VIDEODRIVER");
-    if ((!driver || !*driver) && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
+    if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
         snprintf(err, errlen, "no window: there is no display (DISPLAY is not set)");
         return false;
     }
