@@ -176,19 +176,25 @@ bool starline(int k, int s)
     return s >= 7 && s <= 9 && (k == 2 || k == s - 3);
 }
 
-// A clock at (row, col): "m:ss", the byo-yomi stones unless -1, and blanks that erase a
-// longer clock, all within the columns before the komi field.
+// A clock: "m:ss" and the byo-yomi stones unless -1; a negative time shows as 0:00. after is
+// appended (the text board's blanks that erase a longer clock).
+void clocktext(char *buf, size_t len, int t, int byo, const char *after)
+{
+    if (t < 0)
+        t = 0;
+    if (byo != -1)
+        snprintf(buf, len, "%d:%02d %d%s", t / 60, t % 60, byo, after);
+    else
+        snprintf(buf, len, "%d:%02d%s", t / 60, t % 60, after);
+}
+
+// A clock at (row, col), all within the columns before the komi field.
 void putclock(int row, int col, int t, int byo)
 {
     if (col < 0)
         return;
-    if (t < 0)
-        t = 0;
     char buf[BUFLEN];
-    if (byo != -1)
-        snprintf(buf, sizeof buf, "%d:%02d %d   ", t / 60, t % 60, byo);
-    else
-        snprintf(buf, sizeof buf, "%d:%02d   ", t / 60, t % 60);
+    clocktext(buf, sizeof buf, t, byo, "   ");
     bput(row, col, buf, CLOCKEND - col);
 }
 
@@ -198,13 +204,8 @@ void gclock(int row, int col, int t, int byo)
     if (col < 0)
         return;
     gblank(row, col, servecols - 6);
-    if (t < 0)
-        t = 0;
     char buf[BUFLEN];
-    if (byo != -1)
-        snprintf(buf, sizeof buf, "%d:%02d %d", t / 60, t % 60, byo);
-    else
-        snprintf(buf, sizeof buf, "%d:%02d", t / 60, t % 60);
+    clocktext(buf, sizeof buf, t, byo, "");
     gput(row, col, buf, gra_color[5], CLOCKEND - col);
 }
 

@@ -98,8 +98,8 @@ void freestones(void)
 }
 
 // Step 3 of the full redraw: the board and what goes with it. redrawboard has put the board
-// cursor back already (a second XOR would take it off again), so only the command line's mark
-// is left to show.
+// cursor back already (in graphics a second exclusive-or would take it off again), so only the
+// command line's mark is left to show.
 void redrawboardscreen(int stat)
 {
     redrawboard(0);
@@ -387,18 +387,11 @@ int tog_brd_col(int how)
         if (d_mode == 2) {
             init_gstone();   // the stones' corners are board-coloured
             clear_screen(0);
-            redrawboardscreen(1);
         } else {
             clrscr();
             setpal(6, bright_board ? 6 : 0x14);
-            redrawboard(0);
-            if (boardmode)
-                setcursor(xcur, ycur);
-            else
-                addcharline((int)strlen(local) + 1, '\n');
-            show_stat(0);
-            init_mouse();
         }
+        redrawboardscreen(1);
         mouse_on();
     }
     return bright_board;

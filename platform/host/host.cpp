@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include "platform/host/host.h"
 #include "platform/hw/vpc_internal.h"
+#include "platform/present/presenter.h"
 #include "platform/vpc.h"
 
 namespace {
@@ -105,25 +106,25 @@ const char *chosen_display()
     return "headless";
 }
 
-// A terminal or window that cannot start says why and gives way: a window to the terminal
-// (when there is one), the terminal to the headless display.
+// A display that cannot start says why and gives way to the next one the table names: a window
+// to the terminal, the terminal to the headless display. The terminal is tried only on one.
 bool start_display(const char *name)
 {
     bool tty = isatty(0) && isatty(1);
     char err[ERRMAX] = "";
     while (vpc_present(name, err, sizeof err) != 0) {
-        const char *next = strcmp(name, "window") == 0 ? (tty ? "term" : "headless")
-                           : strcmp(name, "term") == 0 ? "headless"
-                                                       : nullptr;
+        const PresenterKind *next = presenter_kind(name);
+        do
+            next = next && next->gives_way_to ? presenter_kind(next->gives_way_to) : nullptr;
+        while (next && next->needs_terminal && !tty);
         if (!next) {
             fprintf(stderr, "zavik: %s\n", err);
             return false;
         }
-        bool term = strcmp(next, "term") == 0;
-        fprintf(stderr, "zavik: %s; using the %s display\n", err, term ? "terminal" : next);
-        if (term)
+        fprintf(stderr, "zavik: %s; using the %s display\n", err, next->what);
+        if (next->needs_terminal)
             confirm_messages();
-        name = next;
+        name = next->name;
     }
     return true;
 }

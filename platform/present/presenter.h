@@ -32,6 +32,9 @@ Presenter *make_headless_presenter();
 struct PresenterKind {
     const char *name;
     Presenter *(*make)();
+    const char *what;          // "the ... display" in messages
+    bool needs_terminal;       // stdin and stdout must be a terminal
+    const char *gives_way_to;  // the display tried when this one cannot start, or nullptr
 };
 const PresenterKind *presenter_kind(const char *name);   // nullptr for an unknown name
 const char *presenter_names();                           // "term, window or headless"

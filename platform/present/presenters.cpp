@@ -1,4 +1,5 @@
-// The presenters by name: the one table vpc_present and the host's choice of display read.
+// The presenters by name: the one table vpc_present and the host's choice of display read, with
+// the display each gives way to when it cannot start.
 #include <cstdio>
 #include <cstring>
 #include "platform/present/presenter.h"
@@ -6,9 +7,9 @@
 namespace {
 
 constexpr PresenterKind kinds[] = {
-    {"term", make_term_presenter},
-    {"window", make_window_presenter},
-    {"headless", make_headless_presenter},
+    {"term", make_term_presenter, "terminal", true, "headless"},
+    {"window", make_window_presenter, "window", false, "term"},
+    {"headless", make_headless_presenter, "headless", false, nullptr},
 };
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <SDL_syswm.h>
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +50,8 @@ class WindowPresenter : public Presenter {
 public:
     ~WindowPresenter() override;
     bool start(char *err, size_t errlen) override;
+    // Also called from crash-signal handlers, where SDL must not be called: the window goes with
+    // the process, or with the presenter when the next one starts (the destructor).
     void stop() override { stopped_ = true; }
     void refresh() override;
     int input_fd() const override { return stopped_ ? -1 : wait_fd_; }

@@ -6,8 +6,12 @@
 . "$2/tests/e2e/lib.sh" "$1" "$2"
 PROGRAM=$B/drivers/zavik_adapter   # the adapter chosen before the first board
 
-start_stub observe "$TR/session-client.txt" "$TR/observe-12.txt" "$TR/quit.txt"
-keys vga <<EOF
+# observe_keys NAME: the key script $T/NAME.keys: a call to the stand-in on STUB_PORT, client
+# mode, game 12 observed to its end; then the lines read from standard input, then quit.
+observe_keys()
+{
+    {
+        cat <<EOF
 waitfor 10000 Press any key to continue
 key Space
 waitfor 10000 Use F3
@@ -17,6 +21,14 @@ key F3
 waitfor 10000 Active Window: Input
 type observe 12\r
 waitfor 10000 W+Resign}
+EOF
+        cat
+        printf 'type quit\\r\nwaitfor 15000 NO CARRIER\nkey Alt-X\n'
+    } | keys "$1"
+}
+
+start_stub observe "$TR/session-client.txt" "$TR/observe-12.txt" "$TR/quit.txt"
+observe_keys vga <<EOF
 dump text $T/vga.txt
 dump png $T/vga.png
 key Ctrl-F1
@@ -26,9 +38,6 @@ dump png $T/white.png
 key F3
 waitfor 10000 Board Display Mode: ASCII
 dump text $T/ascii.txt
-type quit\r
-waitfor 15000 NO CARRIER
-key Alt-X
 EOF
 zavik_run vga ZAVIK_ADAPTER=vga
 [ "$STATUS" = 0 ] || fail "the session ended with status $STATUS"
@@ -61,21 +70,9 @@ grep -q "^  8>∙ ∙ ☻ ∙ ∙ ∙ ∙ ☻ ∙ ☻ ∙ ∙>☺<" "$T/ascii.tx
 
 # EGA: the same game on a page of 640x350, stones 15 by 11.
 start_stub observe2 "$TR/session-client.txt" "$TR/observe-12.txt" "$TR/quit.txt"
-keys ega <<EOF
-waitfor 10000 Press any key to continue
-key Space
-waitfor 10000 Use F3
-type ATDT 127.0.0.1:$STUB_PORT\r
-waitfor 10000 CONNECT
-key F3
-waitfor 10000 Active Window: Input
-type observe 12\r
-waitfor 10000 W+Resign}
+observe_keys ega <<EOF
 dump text $T/ega.txt
 dump png $T/ega.png
-type quit\r
-waitfor 15000 NO CARRIER
-key Alt-X
 EOF
 zavik_run ega ZAVIK_ADAPTER=ega
 [ "$STATUS" = 0 ] || fail "the EGA session ended with status $STATUS"

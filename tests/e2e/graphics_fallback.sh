@@ -1,9 +1,19 @@
 #!/bin/bash
-# In a real terminal (tmux) the graphics board cannot be shown: asked for a window without a
-# display, the program says why and takes the terminal; with VGA chosen, observing a game
+# Without a display the window gives way: to the headless display when there is no terminal;
+# in a real terminal (tmux), where the graphics board cannot be shown, the program says why
+# and takes the terminal; with VGA chosen, observing a game
 # shows the character board and "Unable to open graphics mode", and nothing else changes.
 . "$2/tests/e2e/lib.sh" "$1" "$2"
 PROGRAM=$B/drivers/zavik_adapter   # the adapter chosen before the first board
+
+# Without a terminal either, the headless display takes over (and, with no key script, ends at
+# once with Ctrl-Break).
+env ZAVIK_DISPLAY=window DISPLAY= WAYLAND_DISPLAY= "$B/zavik" </dev/null >"$T/notty.out" \
+    2>"$T/notty.err"
+STATUS=$?
+[ "$STATUS" = 1 ] || fail "without a terminal: status $STATUS"
+grep -qx "zavik: no window: there is no display (DISPLAY is not set); using the headless display" \
+    "$T/notty.err" || fail "without a terminal: $(cat "$T/notty.err")"
 
 start_stub observe "$TR/session-client.txt" "$TR/observe-12.txt" "$TR/quit.txt"
 tmux_zavik fallback 80 25 ZAVIK_DISPLAY=window DISPLAY= WAYLAND_DISPLAY= ZAVIK_ADAPTER=vga

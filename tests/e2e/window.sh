@@ -4,26 +4,15 @@
 # intersection and the board window's keys (Esc, arrows, Enter) send moves; F7 and Ctrl-F1
 # redraw; quit and Alt-X end the program. A second run picks the largest scale that fits,
 # plays a bell without a sound device (and says so), and ends when the window is closed.
+# Without a terminal, a display is enough for the window to be the default.
 [ -n "${ZAVIK_XVFB:-}" ] || exec timeout 240 xvfb-run -a -s '-screen 0 1600x1200x24' \
     env ZAVIK_XVFB=1 bash "$0" "$@"
 . "$2/tests/e2e/lib.sh" "$1" "$2"
 PROGRAM=$B/drivers/zavik_adapter   # the adapter chosen before the first board
 
-cat >"$T/match.txt" <<'EOF2'
-on games 5
-  send 7 [##]  white name [ rk ]      black name [ rk ] (Move size H Komi BY FR) (###)
-  send 7 [ 5]         bob [ 2k*] vs.       alice [ 3d*] (  0   19  0  5.5 10  F) (  0)
-  send 1 6
-end
-on
-  send 1 6
-end
-send Welcome to the stand-in.
-expect toggle client true
-send 1 5
-expect match bob*
-send 9 Match [5] with bob in 5 accepted.
-send 1 6
+# The greeting of the call, then the match; the moves the window sends and the server's.
+printf 'send Welcome to the stand-in.\n' >"$T/greeting.txt"
+cat >"$T/moves.txt" <<'EOF2'
 expect D4
 send 15 Game 5 I: bob (0 600 -1) vs alice (0 590 -1)
 send 15   0(B): D4
@@ -41,25 +30,34 @@ expect quit
 send Goodbye.
 close
 EOF2
-start_stub match -v "$T/match.txt"
+start_stub match -v "$T/greeting.txt" "$TR/session-client.txt" "$TR/match-19.txt" "$T/moves.txt"
 export SDL_AUDIODRIVER=dummy
-env ZAVIK_DISPLAY=window ZAVIK_SCALE=1 ZAVIK_ADAPTER=vga "$PROGRAM" </dev/null \
-    >"$T/win.out" 2>"$T/win.err" &
-ZPID=$!
-note "$ZPID"
-show "$T/win.err"
-wait_window || fail "no window"
-wait_pixel splash 1 1 AAAAAA || fail "no splash in the window"
-[ "$(window_size)" = 640x400 ] || fail "text mode is not 640x400: $(window_size)"
-# Text mode in the window as the PC draws it: the splash's red double frame on light grey.
-expect_colours "$T/splash.png" 6 3 "74 74"
-expect_colours "$T/splash.png" 35 6 "70 70 70 70 70"
 
-xdotool key --window "$W" space
-wait_pixel terminal 600 300 0000AA || fail "no terminal screen"
-xdotool type --window "$W" "ATDT 127.0.0.1:$STUB_PORT"
-xdotool key --window "$W" Return
-wait_grep "$T/match.err" "Welcome to the stand-in" || fail "the call did not connect"
+# window_call NAME K SIZE STUB [VAR=VALUE...]: the program in a window at scale K (W, ZPID; its
+# output in $T/NAME.out and .err), its splash shown whole at SIZE in the PC's colours, then
+# terminal mode and a call to the stand-in (whose log is $T/STUB.err, STUB the stand-in's name).
+window_call()
+{
+    local name=$1 k=$2 size=$3 stub=$4
+    shift 4
+    env "$@" "$PROGRAM" </dev/null >"$T/$name.out" 2>"$T/$name.err" &
+    ZPID=$!
+    note "$ZPID"
+    show "$T/$name.err"
+    wait_window || fail "$name: no window"
+    wait_pixel "$name-splash" "$k" "$k" AAAAAA || fail "$name: no splash"
+    [ "$(window_size)" = "$size" ] || fail "$name: the window is $(window_size), not $size"
+    # The splash's red double frame on light grey, as the PC draws text mode.
+    expect_colours "$T/$name-splash.png" 6 3 "74 74"
+    expect_colours "$T/$name-splash.png" 35 6 "70 70 70 70 70"
+    xdotool key --window "$W" space
+    wait_pixel "$name-terminal" $((600 * k)) $((300 * k)) 0000AA || fail "$name: no terminal screen"
+    xdotool type --window "$W" "ATDT 127.0.0.1:$STUB_PORT"
+    xdotool key --window "$W" Return
+    wait_grep "$T/$stub.err" "sent 'Welcome to the stand-in|sent 'ring" || fail "$name: no call"
+}
+
+window_call win 1 640x400 match ZAVIK_DISPLAY=window ZAVIK_SCALE=1 ZAVIK_ADAPTER=vga
 xdotool key --window "$W" F3
 wait_grep "$T/match.rec" "^toggle client true" || fail "F3 did not enter client mode"
 wait_pixel client 600 300 AAAAAA || fail "no client screen"
@@ -91,22 +89,11 @@ xdotool key --window "$W" alt+x 2>/dev/null   # its key-up finds the window gone
 wait_end "$ZPID" 10000 || fail "Alt-X did not end the program"
 [ "$STATUS" = 0 ] || fail "the program ended with status $STATUS"
 
-# The second run: the scale that fits (2 on 1600x1200), a bell, no sound device.
+# The second run: the window by default (a display, no terminal), the scale that fits (2 on
+# 1600x1200), a bell, no sound device.
 printf 'send ring\\x07\nexpect-close\n' >"$T/bell.txt"
 start_stub bell -v "$T/bell.txt"
-env ZAVIK_DISPLAY=window SDL_AUDIODRIVER=nosuchaudio "$PROGRAM" </dev/null \
-    >"$T/win2.out" 2>"$T/win2.err" &
-ZPID=$!
-note "$ZPID"
-show "$T/win2.err"
-wait_window || fail "no second window"
-wait_pixel splash2 2 2 AAAAAA || fail "no splash in the second window"
-[ "$(window_size)" = 1280x800 ] || fail "not at scale 2: $(window_size)"
-expect_colours "$T/splash2.png" 6 3 "74 74"
-xdotool key --window "$W" space
-wait_pixel terminal2 1200 600 0000AA || fail "no terminal screen in the second window"
-xdotool type --window "$W" "ATDT 127.0.0.1:$STUB_PORT"
-xdotool key --window "$W" Return
+window_call win2 2 1280x800 bell SDL_AUDIODRIVER=nosuchaudio
 wait_grep "$T/win2.err" "no sound \(.*\); the speaker stays silent" || fail "no word about the sound"
 "$B/drivers/wmclose" "$W"
 wait_end "$ZPID" 10000 || fail "closing the window did not end the program"
