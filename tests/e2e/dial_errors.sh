@@ -40,7 +40,9 @@ EOF
         expect_row "$T/dial$n.txt" 5 "$result"
     else
         expect_at "$T/dial$n.txt" 5 1 "$why"
-        expect_row "$T/dial$n.txt" 6 "$result"
+        # the result on the row after the diagnostic, which may wrap once
+        r=$(grep -n "^$result *\$" "$T/dial$n.txt" | head -1 | cut -d: -f1)
+        [ "$r" = 6 ] || [ "$r" = 7 ] || fail "'$command': $result on row '$r'"
     fi
 done <<<"$cases"
 echo ok
