@@ -193,6 +193,20 @@ PANE_FLAGS+=' #{mouse_sgr_flag} #{wrap_flag} #{origin_flag} #{scroll_region_uppe
 PANE_FLAGS+=' #{scroll_region_lower}'
 pane_flags() { tm display-message -p -t t "$PANE_FLAGS"; }
 
+# tmux_pane COLS ROWS COMMAND: a fresh session "t" of that size running COMMAND on the private
+# tmux server, in place of the one before. A session that stays ("keep") holds the server up
+# meanwhile: a server told to end (kill-server) goes on taking new clients for a moment, only
+# to drop them ("server exited unexpectedly"), so a new session right after it may be lost.
+tmux_pane()
+{
+    E2E_TMUX=zavik-e2e-$$
+    tm has-session -t keep 2>/dev/null ||
+        tm -f /dev/null new-session -d -s keep "sleep 100000" || fail "tmux did not start"
+    tm kill-session -t t 2>/dev/null
+    tm new-session -d -s t -x "$1" -y "$2" "$3" || fail "tmux did not start a pane"
+    tm set-option -t t status off >/dev/null
+}
+
 # tmux_zavik NAME COLS ROWS [VAR=VALUE...]: the real program in a new pane of that size on a
 # private tmux server (target "t"), run from a shell that notes the tty modes before
 # ($T/NAME.before) and after ($T/NAME.after) and says "status=N" when the program ends. Sets
@@ -201,7 +215,6 @@ tmux_zavik()
 {
     local name=$1 cols=$2 rows=$3
     shift 3
-    E2E_TMUX=zavik-e2e-$$
     rm -f "$T/$name.before" "$T/$name.after" "$T/$name.pid"
     {
         echo "echo \$\$ >$(printf %q "$T/$name.pid")"
@@ -217,13 +230,7 @@ echo "status=\$?"
 stty -g >"$T/$name.after"
 exec sleep 600
 PANE
-    # A session that stays keeps the server up while the program's session is replaced.
-    tm has-session -t keep 2>/dev/null ||
-        tm -f /dev/null new-session -d -s keep "sleep 100000" || fail "tmux did not start"
-    tm kill-session -t t 2>/dev/null
-    tm new-session -d -s t -x "$cols" -y "$rows" "bash --norc --noprofile $T/$name.pane" ||
-        fail "tmux did not start a pane"
-    tm set-option -t t status off >/dev/null
+    tmux_pane "$cols" "$rows" "bash --norc --noprofile $T/$name.pane"
     wait_file "$T/$name.before" || fail "$name: the pane's shell did not start"
     PANE_FLAGS0=$(pane_flags)
     tm send-keys -t t Enter
