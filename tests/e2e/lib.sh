@@ -1,14 +1,32 @@
 # Shared helpers of the end-to-end scripts. Each script starts with
-#   . "$2/tests/e2e/lib.sh" "$1" "$2"
-# (CTest passes the build and the source directory). It gets:
+#   . "$(dirname "$0")/lib.sh" "$@"
+# and is run as CTest runs it, `bash tests/e2e/NAME.sh BUILD SOURCE`, or by hand with no
+# arguments from anywhere: the source is then the tree the script is in, and the build the
+# first of its build-test/ (tools/test-all's) and build/ that holds the test programs. It gets:
 #   B, S        the build and source directories
 #   T           a private temporary directory, removed at the end
 #   TR          the committed server transcripts
 # and every process started through these helpers is ended when the script ends, however it
 # ends. Waits poll with a time limit (milliseconds); nothing sleeps for a fixed long time.
 set -u
-B=$(cd "$1" && pwd)
-S=$(cd "$2" && pwd)
+e2e_usage()
+{
+    echo "usage: bash $0 [BUILD [SOURCE]]" >&2
+    echo "$1" >&2
+    echo "Build one with tools/test-all (build-test/), or:" >&2
+    echo "  cmake -S $S -B $S/build && cmake --build $S/build -j8" >&2
+    exit 2
+}
+S=$(cd "${2:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd) || exit 2
+if [ $# -ge 1 ]; then
+    B=$(cd "$1" 2>/dev/null && pwd) || e2e_usage "There is no build directory $1."
+else
+    B=""
+    for b in "$S/build-test" "$S/build"; do
+        if [ -x "$b/zavik" ] && [ -x "$b/igsstub" ] && [ -d "$b/drivers" ]; then B=$b; break; fi
+    done
+    [ -n "$B" ] || e2e_usage "There is no build with the test programs in $S/build-test or $S/build."
+fi
 TR=$S/tests/fixtures/transcripts
 T=$(mktemp -d "${TMPDIR:-/tmp}/zavik-e2e.XXXXXX")
 export LC_ALL=C.UTF-8
