@@ -2,7 +2,7 @@
 # zavik-practice alone with the real GNU Go, on a pipe: a 19x19 move answered, the engine game
 # under way, a missing gnugo said clearly; the end of its input and SIGTERM each end it and
 # every GNU Go it started.
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 GNUGO=$(command -v gnugo || echo /usr/games/gnugo)
 [ -x "$GNUGO" ] || { echo "skipped: no gnugo"; exit 0; }
 

@@ -3,7 +3,7 @@
 # display and the real GNU Go: ATDT practice, log on, who, a 9x9 game to the score, the
 # engine game observed, the game saved with localsave and read back by GNU Go; hanging up
 # leaves no process behind.
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 GNUGO=$(command -v gnugo || echo /usr/games/gnugo)
 [ -x "$GNUGO" ] || { echo "skipped: no gnugo"; exit 0; }
 

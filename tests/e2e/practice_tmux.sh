@@ -2,7 +2,7 @@
 # The first minutes of a new user in a real terminal (tmux), without a network: F3 with no
 # call says how to call, F1 pages the help, ATDT practice, log on, F3, a 9x9 match against
 # GNU Go answered on the board, resign, and back out; the terminal is given back as it was.
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 GNUGO=$(command -v gnugo || echo /usr/games/gnugo)
 [ -x "$GNUGO" ] || { echo "skipped: no gnugo"; exit 0; }
 
