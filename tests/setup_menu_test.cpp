@@ -352,7 +352,9 @@ TEST_F(MenuTest, ABoxTakesEffectAtOnceAndClearsOnlyItsOwnGroup)
         {"9600 baud", 1, {DOWN, RIGHT, RIGHT, LF}, 7, "Baud    1200 [ ]  2400 [ ]  9600 [X]",
          [] { EXPECT_EQ(com_set[2], 12); }},
         {"even parity", 1, {DOWN, DOWN, SPACE}, 8, "Parity  even [X]   odd [ ]  none [ ]",
-         [] { EXPECT_EQ(std::string((const char *)com_set + 3, 3), std::string("\x18\0\x02", 3)); }},
+         [] {
+             EXPECT_EQ(std::string((const char *)com_set + 3, 3), std::string("\x18\0\x02", 3));
+         }},
         {"the marked box again", 1, {DOWN, RIGHT, SPACE}, 7,
          "Baud    1200 [ ]  2400 [X]  9600 [ ]", [] { EXPECT_EQ(com_set[2], 48); }},
         {"outline Yes", 1, {DOWN, DOWN, DOWN, SPACE}, 11,
