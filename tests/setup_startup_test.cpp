@@ -134,50 +134,46 @@ TEST_F(StartupConfig, AnIncompleteFileShowsTheMenuWithWhatItSet)
     EXPECT_EQ(run(s), 0);
 }
 
-TEST_F(StartupConfig, TheCommandLineAsksForTheMenuAndTheDumpFile)
+struct ArgsCase {
+    const char *name;
+    bool file;                     // a complete zavik.cnf
+    std::vector<std::string> args;
+    bool menu, dump;
+};
+
+class CommandLine : public StartupConfig, public ::testing::WithParamInterface<ArgsCase> {};
+
+TEST_P(CommandLine, AsksForTheMenuAndTheDumpFile)
 {
-    struct Case {
-        const char *name;
-        bool file;
-        std::vector<std::string> args;
-        bool menu, dump;
-    };
-    const Case cases[] = {
-        {"-c with a complete file", true, {"-c"}, true, false},
-        {"-C", true, {"-C"}, true, false},
-        {"-d without a file: the dump file once the menu is left", false, {"-d"}, true, true},
-        {"-d and -c", true, {"-d", "-c"}, true, true},
-        {"-D alone", true, {"-D"}, false, true},
-        {"an unknown option beside -d", true, {"-x", "-d"}, false, true},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        unlink(dir.file("dump1.qev").c_str());
-        if (c.file)
-            write_config(CONFIG);
-        else
-            unlink(cnf().c_str());
-        vpc_reset();
-        vpc_virtual_clock(true);
-        char err[200] = "";
-        ASSERT_EQ(vpc_plug(2, "test", err, sizeof err), 0) << err;
-        vpc_capture_stdio(true);
-        Session s;
-        s.keys("x");
-        if (c.menu) {
-            s.wait_text(MENU).then([] {
-                EXPECT_EQ(blah, nullptr);             // the dump file waits for the menu
-                return true;
-            });
-            use_without_save(s);
-        }
-        if (c.dump)
-            s.wait_text("Creating dump file: dump1.qev");
-        s.wait_text(HINT).key(0, SC_ALT_X);
-        EXPECT_EQ(run(s, c.args), 0);
-        EXPECT_EQ(exists(dir.file("dump1.qev")), c.dump);
+    const ArgsCase &c = GetParam();
+    if (!c.file)
+        unlink(cnf().c_str());
+    Session s;
+    s.keys("x");
+    if (c.menu) {
+        s.wait_text(MENU).then([] {
+            EXPECT_EQ(blah, nullptr);             // the dump file waits for the menu
+            return true;
+        });
+        use_without_save(s);
     }
+    if (c.dump)
+        s.wait_text("Creating dump file: dump1.qev");
+    s.wait_text(HINT).key(0, SC_ALT_X);
+    EXPECT_EQ(run(s, c.args), 0);
+    EXPECT_EQ(exists(dir.file("dump1.qev")), c.dump);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLine,
+    ::testing::Values(ArgsCase{"ReconfigureWithACompleteFile", true, {"-c"}, true, false},
+                      ArgsCase{"UpperCaseC", true, {"-C"}, true, false},
+                      // The dump file is opened once the menu is left.
+                      ArgsCase{"DumpWithoutAFile", false, {"-d"}, true, true},
+                      ArgsCase{"DumpAndReconfigure", true, {"-d", "-c"}, true, true},
+                      ArgsCase{"UpperCaseD", true, {"-D"}, false, true},
+                      ArgsCase{"AnUnknownOptionBesideD", true, {"-x", "-d"}, false, true}),
+    [](const auto &p) { return std::string(p.param.name); });
 
 // What the program printed, to descriptor 2 as it ends (stdout is the virtual screen).
 void screen_at_exit() { dprintf(2, "screen:\n%s", vpc_screen_utf8().c_str()); }
