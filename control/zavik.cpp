@@ -395,14 +395,15 @@ int zavik_main(int argc, char **argv)
     copy_right();
     initialize();
 
-    int complete = readrc();
-    int asis = doargs(argc, argv);
-    // The debug log can also be asked for from outside, as "-d" and the key "term_debug" do.
+    int complete = readrc();           // the file names the port, baud rate and parity
+    int menufirst = doargs(argc, argv) == 0;
+    // ZAVIK_DEBUG=1 and ZAVIK_TERM_DEBUG=1 ask for the debug log from outside, as "-d" and
+    // the key "term_debug" do.
     if (env_on("ZAVIK_DEBUG"))
         DEBUG = 1;
     if (env_on("ZAVIK_TERM_DEBUG"))
         TERM_DEBUG = 1;
-    if (!complete || !asis)
+    if (!complete || menufirst)
         setup_menu(9);                 // opens the port when it is left
     else
         init_com();
