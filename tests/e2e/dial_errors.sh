@@ -2,7 +2,7 @@
 # Dialling that cannot work tells the user so and leaves the program usable: a malformed AT
 # command gives ERROR, a refused or unknown target NO CARRIER. Each case on a fresh run of the
 # real binary, which must still quit normally afterwards.
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 
 # A loopback port nobody listens on: a stand-in that gave up waiting has closed it.
 "$B/igsstub" -l 0 -p "$T/refused.port" -t 1 "$TR/session-client.txt" >/dev/null 2>&1
