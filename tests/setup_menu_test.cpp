@@ -30,7 +30,7 @@ struct Key {
 };
 constexpr Key UP{0, SC_UP}, DOWN{0, SC_DOWN}, LEFT{0, SC_LEFT}, RIGHT{0, SC_RIGHT};
 constexpr Key SPACE{' ', SC_SPACE}, ENTER{13, SC_ENTER}, LF{10, SC_ENTER}, ESC{27, SC_ESC};
-constexpr Key BS{8, SC_BACKSPACE}, F5{0, SC_F5}, PGDN{0, SC_PGDN};
+constexpr Key F5{0, SC_F5}, PGDN{0, SC_PGDN};
 const std::vector<Key> TO_PAGE2 = {UP, RIGHT, RIGHT, ENTER};   // " Go to Page 2 "
 
 enum { SAVE_USE, USE_ONLY };
@@ -53,8 +53,8 @@ const char *const PAGE1[25] = {
     "tellbeep               [ ]   [X]    show game announcements [X]   [ ]",
     "use debug log file     [ ]   [X]    terminal mode dump file [ ]   [X]",
     "",
-    "characters  Empty[\xF9]  Black[\x02]  White[\x01]  Dame[?]  BTerr[\xB2]  WTerr[\xB0]  "
-    "Hoshi[+]",
+    ("characters  Empty[\xF9]  Black[\x02]  White[\x01]  Dame[?]  BTerr[\xB2]  WTerr[\xB0]  "
+     "Hoshi[+]"),
     "",
     "board display mode    Ascii Text [X]     EGA [ ]   VGA [ ] 8514 [ ] Herc [ ]",
     "board color               Yellow [X]   Brown [ ]",
