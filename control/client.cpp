@@ -612,8 +612,9 @@ static void key_setup(void)
     if (d_mode == 2)
         my_closegraph();
     int result = setup_menu(6);
+    if (d_mode == 2)
+        init_graphic();                // d_mode 1 when the graphics display does not open
     if (d_mode == 2) {
-        init_graphic();
         init_mouse();
         if (boardon)
             redrawboard(0);

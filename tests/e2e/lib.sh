@@ -33,6 +33,9 @@ export LC_ALL=C.UTF-8
 unset ZAVIK_DISPLAY ZAVIK_KEYS ZAVIK_DEBUG ZAVIK_TERM_DEBUG ZAVIK_COM1 ZAVIK_COM2 ZAVIK_COM3 ZAVIK_COM4
 export ZAVIK_HOME=$T/home
 mkdir -p "$ZAVIK_HOME"
+# A configuration that names the port, the baud rate and the parity: the program goes straight
+# to terminal mode on COM2. A script of the first start removes it.
+printf 'port=com2:\nbaud=2400\nparity=none\n' >"$ZAVIK_HOME/zavik.cnf"
 cd "$T" || exit 1
 
 E2E_PIDS=()
