@@ -161,7 +161,7 @@ TEST_F(GraphBoard, EmptyPointsDrawLinesOnlyTowardsTheBoard)
 
 TEST_F(GraphBoard, StarPointsHaveDots)
 {
-    auto dot = [this](int x, int y) {
+    auto dot = [](int x, int y) {
         return px(cx(x) + 1, cy(y) + 1) == BLACK && px(cx(x) - 1, cy(y) - 1) == BLACK &&
                px(cx(x) + 2, cy(y) + 2) == YELLOW;
     };

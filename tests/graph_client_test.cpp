@@ -5,6 +5,7 @@
 #include "display/graph.h"
 #include "display/mouse.h"
 #include "platform/graphics.h"
+#include "platform/scancode.h"
 #include "tests/page.h"
 
 using page::cx;
@@ -104,18 +105,17 @@ TEST_F(GraphClient, AClickWhileObservingSendsNothing)
 TEST_F(GraphClient, TheBoardWindowMovesItsCursorAndChoosesWithEnter)
 {
     playing();
-    const int board = YELLOW;
     step([] { vpc_key(27, SCAN_ESC_KEY); });
-    step([board] {
+    step([] {
         EXPECT_EQ(boardmode, 1);
-        EXPECT_EQ(px(cx(4) - 3, cy(4) - 3), board ^ 15) << "the cursor on the centre";
+        EXPECT_EQ(px(cx(4) - 3, cy(4) - 3), YELLOW ^ 15) << "the cursor on the centre";
         EXPECT_TRUE(shows("Active Window:") && shows("Board"));
     });
     key(SCAN_UP);
     key(SCAN_LEFT);
-    step([board] {
-        EXPECT_EQ(px(cx(4) - 3, cy(4) - 3), board) << "taken off the old point";
-        EXPECT_EQ(px(cx(3) - 3, cy(3) - 3), board ^ 15);
+    step([] {
+        EXPECT_EQ(px(cx(4) - 3, cy(4) - 3), YELLOW) << "taken off the old point";
+        EXPECT_EQ(px(cx(3) - 3, cy(3) - 3), YELLOW ^ 15);
     });
     type("\r");
     run();
@@ -154,7 +154,12 @@ TEST_F(GraphClient, AltSClosesAndReopensTheDisplay)
 {
     playing();
     step([] { putpixel(600, 470, 4); });   // something only the old page had
-    key(SCAN_ALT_S);
+    step([] {
+        vpc_key(0, SC_ALT_S);    // the menu, on the text screen
+        vpc_key(0, SC_UP);       // the buttons' row
+        vpc_key(0, SC_RIGHT);    // " Use Without Save "
+        vpc_key(13, SC_ENTER);
+    });
     step([] {
         EXPECT_EQ(d_mode, 2);
         EXPECT_TRUE(graphics_on());
