@@ -9,13 +9,13 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 . "$src/tests/e2e/lib.sh" "${1:-$src/build}" "$src"
 secs=${2:-10}
 . "$S/bench/proc.sh"
-PROGRAM=$B/drivers/zavik_adapter   # the adapter chosen before the first board
+echo "board_display_mode=vga" >>"$ZAVIK_HOME/zavik.cnf"
 
 printf 'send Welcome to the stand-in.\n' >"$T/greeting.txt"
 printf 'timeout %s\nexpect-close\n' $(((secs + 30) * 2000)) >"$T/silent.txt"
 start_stub silent -v -t $(((secs + 30) * 2000)) "$T/greeting.txt" "$TR/session-client.txt" \
     "$TR/match-19.txt" "$T/silent.txt"
-env ZAVIK_DISPLAY=window ZAVIK_SCALE=1 ZAVIK_ADAPTER=vga SDL_AUDIODRIVER=dummy "$PROGRAM" \
+env ZAVIK_DISPLAY=window ZAVIK_SCALE=1 SDL_AUDIODRIVER=dummy "$B/zavik" \
     </dev/null >"$T/idle.out" 2>"$T/idle.err" &
 ZPID=$!
 note "$ZPID"

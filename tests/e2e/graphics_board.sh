@@ -4,7 +4,7 @@
 # their cells, the status line saying VGA); Ctrl-F1 gives the stones faces, F7 changes the
 # background, F3 goes back to the character board. On EGA the page is 640x350.
 . "$2/tests/e2e/lib.sh" "$1" "$2"
-PROGRAM=$B/drivers/zavik_adapter   # the adapter chosen before the first board
+echo "board_display_mode=vga" >>"$ZAVIK_HOME/zavik.cnf"
 
 # observe_keys NAME: the key script $T/NAME.keys: a call to the stand-in on STUB_PORT, client
 # mode, game 12 observed to its end; then the lines read from standard input, then quit.
@@ -39,7 +39,7 @@ key F3
 waitfor 10000 Board Display Mode: ASCII
 dump text $T/ascii.txt
 EOF
-zavik_run vga ZAVIK_ADAPTER=vga
+zavik_run vga
 [ "$STATUS" = 0 ] || fail "the session ended with status $STATUS"
 
 # The texts of the page at their character columns.
@@ -69,12 +69,13 @@ grep -q "Board Display Mode: ASCII" "$T/ascii.txt" || fail "no text board"
 grep -q "^  8>∙ ∙ ☻ ∙ ∙ ∙ ∙ ☻ ∙ ☻ ∙ ∙>☺<" "$T/ascii.txt" || fail "the text board lacks row 8"
 
 # EGA: the same game on a page of 640x350, stones 15 by 11.
+sed -i 's/^board_display_mode=.*/board_display_mode=ega/' "$ZAVIK_HOME/zavik.cnf"
 start_stub observe2 "$TR/session-client.txt" "$TR/observe-12.txt" "$TR/quit.txt"
 observe_keys ega <<EOF
 dump text $T/ega.txt
 dump png $T/ega.png
 EOF
-zavik_run ega ZAVIK_ADAPTER=ega
+zavik_run ega
 [ "$STATUS" = 0 ] || fail "the EGA session ended with status $STATUS"
 grep -q "Board Display Mode: EGA" "$T/ega.txt" || fail "no EGA status line"
 [ "$(/usr/bin/identify -format %wx%h "$T/ega.png")" = 640x350 ] || fail "not an EGA page"

@@ -4,7 +4,7 @@
 # and takes the terminal; with VGA chosen, observing a game
 # shows the character board and "Unable to open graphics mode", and nothing else changes.
 . "$2/tests/e2e/lib.sh" "$1" "$2"
-PROGRAM=$B/drivers/zavik_adapter   # the adapter chosen before the first board
+echo "board_display_mode=vga" >>"$ZAVIK_HOME/zavik.cnf"
 
 # Without a terminal either, the headless display takes over (and, with no key script, ends at
 # once with Ctrl-Break).
@@ -16,7 +16,7 @@ grep -qx "zavik: no window: there is no display (DISPLAY is not set); using the 
     "$T/notty.err" || fail "without a terminal: $(cat "$T/notty.err")"
 
 start_stub observe "$TR/session-client.txt" "$TR/observe-12.txt" "$TR/quit.txt"
-tmux_zavik fallback 80 25 ZAVIK_DISPLAY=window DISPLAY= WAYLAND_DISPLAY= ZAVIK_ADAPTER=vga
+tmux_zavik fallback 80 25 ZAVIK_DISPLAY=window DISPLAY= WAYLAND_DISPLAY=
 wait_pane "zavik: no window: there is no display (DISPLAY is not set); using the terminal" ||
     fail "no message about the display"
 wait_pane "Press Enter to go on." || fail "the message does not wait to be read"

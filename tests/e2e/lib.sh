@@ -6,7 +6,6 @@
 #   B, S        the build and source directories
 #   T           a private temporary directory, removed at the end
 #   TR          the committed server transcripts
-#   PROGRAM     the program the helpers run: build/zavik unless a script names another
 # and every process started through these helpers is ended when the script ends, however it
 # ends. Waits poll with a time limit (milliseconds); nothing sleeps for a fixed long time.
 set -u
@@ -29,7 +28,6 @@ else
     [ -n "$B" ] || e2e_usage "There is no build with the test programs in $S/build-test or $S/build."
 fi
 TR=$S/tests/fixtures/transcripts
-PROGRAM=$B/zavik
 T=$(mktemp -d "${TMPDIR:-/tmp}/zavik-e2e.XXXXXX")
 export LC_ALL=C.UTF-8
 unset ZAVIK_DISPLAY ZAVIK_KEYS ZAVIK_DEBUG ZAVIK_TERM_DEBUG ZAVIK_COM1 ZAVIK_COM2 ZAVIK_COM3 ZAVIK_COM4
@@ -143,7 +141,7 @@ zavik_start()
 {
     local name=$1
     shift
-    env ZAVIK_DISPLAY=headless ZAVIK_KEYS="$T/$name.keys" "$@" "$PROGRAM" \
+    env ZAVIK_DISPLAY=headless ZAVIK_KEYS="$T/$name.keys" "$@" "$B/zavik" \
         </dev/null >"$T/$name.out" 2>"$T/$name.err" &
     ZPID=$!
     note "$ZPID"
@@ -242,7 +240,7 @@ tmux_zavik()
     {
         echo "echo \$\$ >$(printf %q "$T/$name.pid")"
         printf 'exec env'
-        printf ' %q' "$@" "$PROGRAM"
+        printf ' %q' "$@" "$B/zavik"
         echo
     } >"$T/$name.run"
     cat >"$T/$name.pane" <<PANE
@@ -301,8 +299,8 @@ type_pane() { tm send-keys -t t -l -- "$1"; }
 # Pictures, and a window on an X server of its own (the script runs under xvfb-run)
 # ---------------------------------------------------------------------------------------------
 
-# in_xvfb: at the top of a script, before lib.sh: runs the script again under xvfb-run, on a
-# free display with a 1600x1200 screen, within a time limit.
+# A script with a window starts, before lib.sh, by running itself again under xvfb-run, on a
+# free display with a screen of 1600x1200, within a time limit:
 #   [ -n "${ZAVIK_XVFB:-}" ] || exec timeout 240 xvfb-run -a -s '-screen 0 1600x1200x24' \
 #       env ZAVIK_XVFB=1 bash "$0" "$@"
 

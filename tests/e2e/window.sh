@@ -8,7 +8,7 @@
 [ -n "${ZAVIK_XVFB:-}" ] || exec timeout 240 xvfb-run -a -s '-screen 0 1600x1200x24' \
     env ZAVIK_XVFB=1 bash "$0" "$@"
 . "$2/tests/e2e/lib.sh" "$1" "$2"
-PROGRAM=$B/drivers/zavik_adapter   # the adapter chosen before the first board
+echo "board_display_mode=vga" >>"$ZAVIK_HOME/zavik.cnf"
 
 # The greeting of the call, then the match; the moves the window sends and the server's.
 printf 'send Welcome to the stand-in.\n' >"$T/greeting.txt"
@@ -40,7 +40,7 @@ window_call()
 {
     local name=$1 k=$2 size=$3 stub=$4
     shift 4
-    env "$@" "$PROGRAM" </dev/null >"$T/$name.out" 2>"$T/$name.err" &
+    env "$@" "$B/zavik" </dev/null >"$T/$name.out" 2>"$T/$name.err" &
     ZPID=$!
     note "$ZPID"
     show "$T/$name.err"
@@ -57,7 +57,7 @@ window_call()
     wait_grep "$T/$stub.err" "sent 'Welcome to the stand-in|sent 'ring" || fail "$name: no call"
 }
 
-window_call win 1 640x400 match ZAVIK_DISPLAY=window ZAVIK_SCALE=1 ZAVIK_ADAPTER=vga
+window_call win 1 640x400 match ZAVIK_DISPLAY=window ZAVIK_SCALE=1
 xdotool key --window "$W" F3
 wait_grep "$T/match.rec" "^toggle client true" || fail "F3 did not enter client mode"
 wait_pixel client 600 300 AAAAAA || fail "no client screen"
