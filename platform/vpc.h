@@ -121,7 +121,7 @@ void vpc_unpresent();   // restores the host terminal; safe to call more than on
 // (default "modem"; a device that cannot be opened leaves its port empty, with a message);
 // ZAVIK_DISPLAY picks the presenter (term, window or headless; by default term when stdin and
 // stdout are terminals, else window when there is a display, else headless; a display that
-// cannot start says why and gives way to the next of these); stdio is captured. On the way out, however it ends, the host terminal is
-// restored and then gets the text the program printed to stdout after its last drawing on
-// the console.
+// cannot start says why and gives way to the next of these); stdio is captured. On the way
+// out, however it ends, the host terminal is restored and then gets the text the program
+// printed to stdout after its last drawing on the console.
 int vpc_run(int argc, char **argv, int (*program)(int, char **));

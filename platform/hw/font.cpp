@@ -147,7 +147,8 @@ const PcFont *font_pc(int height, char *why, size_t whylen)
         if (load(height, f.get(), l.why, sizeof l.why))
             l.font = std::move(f);
         else
-            snprintf(l.why + strlen(l.why), sizeof l.why - strlen(l.why), " (package console-data)");
+            snprintf(l.why + strlen(l.why), sizeof l.why - strlen(l.why),
+                     " (package console-data)");
     }
     if (!l.font)
         snprintf(why, whylen, "%s", l.why);

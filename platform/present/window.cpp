@@ -35,7 +35,7 @@ constexpr int AUDIO_SAMPLES = 512;
 constexpr int AUDIO_LEVEL = 4000;                    // of the 16-bit range: a quiet speaker
 constexpr unsigned BELL_HZ = 800;
 constexpr int BELL_MS = 120;
-constexpr int SILENCE_CLOSE_MS = 500;                // the device closes after this much silence
+constexpr int SILENCE_CLOSE = AUDIO_RATE / 2;        // samples of silence: the device closes
 constexpr int TEXT_DRIVER_CELL = 8;                  // the driver's text cells are 8x8
 
 uint32_t as_rgb(unsigned rgb, void *) { return rgb; }   // the canvas is 0x00RRGGBB
@@ -278,10 +278,8 @@ void WindowPresenter::draw_page(std::vector<SDL_Rect> *rects, bool all)
 {
     std::vector<VpcRect> changes;
     vpc_graphics_changes(&changes);
-    if (all) {
+    if (all)
         changes.assign(1, VpcRect{0, 0, page_w_, page_h_});
-        cursor_col_ = cursor_row_ = 0;   // the text screen comes back whole
-    }
     SDL_LockSurface(canvas_);
     RasterTarget t{static_cast<uint32_t *>(canvas_->pixels),
                    static_cast<size_t>(canvas_->pitch) / sizeof(uint32_t), k_};
@@ -460,7 +458,8 @@ void WindowPresenter::audio_callback(void *self, Uint8 *stream, int len)
         }
         if (!hz) {
             out[i] = 0;
-            w->silent_samples_++;
+            if (w->silent_samples_ < SILENCE_CLOSE)
+                w->silent_samples_++;
             continue;
         }
         w->silent_samples_ = 0;
@@ -468,7 +467,7 @@ void WindowPresenter::audio_callback(void *self, Uint8 *stream, int len)
         w->phase_ -= std::floor(w->phase_);
         out[i] = static_cast<Sint16>(w->phase_ < 0.5 ? AUDIO_LEVEL : -AUDIO_LEVEL);
     }
-    if (w->silent_samples_ >= AUDIO_RATE * SILENCE_CLOSE_MS / 1000 && !w->audio_idle_.exchange(true)) {
+    if (w->silent_samples_ >= SILENCE_CLOSE && !w->audio_idle_.exchange(true)) {
         uint64_t one = 1;
         ssize_t r = write(w->event_fd_, &one, sizeof one);   // the main thread closes it
         (void)r;
