@@ -9,19 +9,6 @@ secs=${2:-10}
 . "$S/bench/proc.sh"
 
 printf 'send hello\nexpect-close\n' >"$T/silent.txt"
-# measure NAME: CPU and memory of ZPID over the next $secs seconds.
-measure()
-{
-    sleep 1                                   # let start-up settle
-    local c0 c1 k0 k1 t0 t1
-    c0=$(cpu_ns "$ZPID") k0=$(ticks "$ZPID") t0=$(now_ns)
-    sleep "$secs"
-    c1=$(cpu_ns "$ZPID") k1=$(ticks "$ZPID") t1=$(now_ns)
-    printf 'idle, %-24s CPU %s%% of one core over %ss (/proc/PID/stat: %s ticks of %s Hz)  %s\n' \
-        "$1" "$(percent $((c1 - c0)) $((t1 - t0)))" "$secs" $((k1 - k0)) "$(getconf CLK_TCK)" \
-        "$(memory "$ZPID")"
-}
-
 for call in none up; do
     [ $call = up ] && start_stub silent -t $(((secs + 30) * 1000)) "$T/silent.txt"
     {
@@ -36,7 +23,7 @@ for call in none up; do
     } | keys "idle-$call"
     zavik_start "idle-$call"
     wait_file "$T/idle-$call.ready" 20000 || fail "the program did not reach terminal mode"
-    measure "headless, call $call"
+    measure_idle "headless, call $call"
     kill -TERM "$ZPID"
     wait_end "$ZPID" 10000
 done
@@ -45,6 +32,6 @@ tmux_zavik idle 80 25
 wait_pane "Press any key to continue" || fail "no splash in tmux"
 tm send-keys -t t Space
 wait_pane "Use F3" || fail "no terminal screen in tmux"
-measure "terminal in tmux"
+measure_idle "terminal in tmux"
 tm send-keys -t t M-x
 tmux_ended idle 0

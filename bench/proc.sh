@@ -33,3 +33,17 @@ memory()
 {
     awk '/^VmRSS|^VmHWM/ { printf "%s %s kB  ", $1, $2 }' "/proc/$1/status"
 }
+
+# measure_idle LABEL: CPU time, memory and threads of ZPID over the next $secs seconds, after a
+# second for the last drawing to settle, as one line.
+measure_idle()
+{
+    sleep 1
+    local c0 c1 k0 k1 t0 t1
+    c0=$(cpu_ns "$ZPID") k0=$(ticks "$ZPID") t0=$(now_ns)
+    sleep "$secs"
+    c1=$(cpu_ns "$ZPID") k1=$(ticks "$ZPID") t1=$(now_ns)
+    printf 'idle, %-28s CPU %s%% of one core over %ss (/proc/PID/stat: %s ticks of %s Hz)  %s threads %s\n' \
+        "$1" "$(percent $((c1 - c0)) $((t1 - t0)))" "$secs" $((k1 - k0)) "$(getconf CLK_TCK)" \
+        "$(memory "$ZPID")" "$(awk '/^Threads/ { print $2 }' "/proc/$ZPID/status")"
+}

@@ -39,7 +39,7 @@ public:
 };
 
 // Builds the device a name stands for ("modem", "tcp:HOST:PORT", "tty:DEVICE", "exec:COMMAND",
-// "test"). nullptr with a message in err on failure.
+// "practice", "test"). nullptr with a message in err on failure.
 std::unique_ptr<LineDevice> make_line_device(const char *device, char *err, size_t errlen);
 // Whether the name stands for a device that can be built, as far as can be told without
 // building it (no connection is made, no program started, no device opened): 0, or -1 with the
@@ -54,3 +54,8 @@ std::unique_ptr<LineDevice> make_tcp_line(const char *hostport, char *err, size_
 std::unique_ptr<LineDevice> make_tty_line(const char *device, char *err, size_t errlen);
 std::unique_ptr<LineDevice> make_exec_line(const char *command, char *err, size_t errlen);
 std::unique_ptr<LineDevice> make_test_line();
+std::unique_ptr<LineDevice> make_practice_line(char *err, size_t errlen);
+
+class FarEnd;
+// A telnet line on a connected socket; far, when given, is ended after the line closes.
+std::unique_ptr<LineDevice> make_telnet_line(int fd, std::unique_ptr<FarEnd> far);

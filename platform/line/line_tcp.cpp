@@ -1,6 +1,8 @@
-// A direct TCP connection (telnet) as a line device: a null-modem cable to a server.
+// A direct TCP connection (telnet) as a line device: a null-modem cable to a server; also the
+// cable to the practice server, a child on a socket pair.
 #include "platform/line/line.h"
 #include "platform/line/line_io.h"
+#include "platform/line/practice.h"
 #include "platform/line/telnet.h"
 #include <cstdio>
 
@@ -11,7 +13,9 @@ namespace {
 
 class TcpLine : public LineDevice {
 public:
-    explicit TcpLine(int fd) : link_(std::make_unique<TelnetLink>(fd)) {}
+    TcpLine(int fd, std::unique_ptr<FarEnd> far)
+        : link_(std::make_unique<TelnetLink>(fd)), far_(std::move(far)) {}
+    ~TcpLine() override { close_line(); }
 
     int recv(unsigned char *b) override
     {
@@ -36,7 +40,7 @@ public:
     void control(bool dtr, bool rts) override
     {
         if (dtr_ && !dtr)
-            link_.reset();   // DTR dropped: the cable is unplugged
+            close_line();    // DTR dropped: the cable is unplugged
         dtr_ = dtr;
         rts_ = rts;
     }
@@ -52,7 +56,7 @@ public:
     void service() override
     {
         if (link_ && !link_->service())
-            link_.reset();
+            close_line();
         pull();
     }
 
@@ -62,10 +66,18 @@ private:
     void pull()
     {
         if (reading() && link_->fill(rx_, rx_.room()) < 0)
-            link_.reset();   // the far end closed: what it sent is still in rx_
+            close_line();    // the far end closed: what it sent is still in rx_
+    }
+
+    // The connection first, so that a far end of ours sees its line end and stops by itself.
+    void close_line()
+    {
+        link_.reset();
+        far_.reset();
     }
 
     std::unique_ptr<TelnetLink> link_;
+    std::unique_ptr<FarEnd> far_;
     RxQueue rx_;
     bool dtr_ = false;   // DTR has been raised (only a drop after that closes the line)
     bool rts_ = true;
@@ -85,5 +97,10 @@ std::unique_ptr<LineDevice> make_tcp_line(const char *hostport, char *err, size_
     int fd = line_connect_wait(host, port, TCP_CONNECT_MS, err, errlen);
     if (fd < 0)
         return nullptr;
-    return std::make_unique<TcpLine>(fd);
+    return make_telnet_line(fd, nullptr);
+}
+
+std::unique_ptr<LineDevice> make_telnet_line(int fd, std::unique_ptr<FarEnd> far)
+{
+    return std::make_unique<TcpLine>(fd, std::move(far));
 }

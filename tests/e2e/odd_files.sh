@@ -29,6 +29,7 @@ else
     full=limit
 fi
 old="(;GM[1]SZ[19]PB[old]PW[game];B[pd];W[dp])"
+cp "$ZAVIK_HOME/zavik.cnf" "$disk/"
 printf '%s\n' "$old" >"$disk/old.sgf"
 for i in $(seq 150); do echo "friend$i"; done >"$disk/zaviklog.lst"
 cp "$disk/zaviklog.lst" "$T/list.before"
@@ -58,7 +59,7 @@ wait_end "$ZPID" 30000
 [ "$STATUS" = 0 ] || fail "full disk ($full): status $STATUS"
 [ "$(cat "$disk/old.sgf")" = "$old" ] || fail "full disk ($full): the saved game changed"
 cmp -s "$disk/zaviklog.lst" "$T/list.before" || fail "full disk ($full): the list changed"
-extra=$(cd "$disk" && ls | grep -vx -e old.sgf -e zaviklog.lst -e filler)
+extra=$(cd "$disk" && ls | grep -vx -e old.sgf -e zaviklog.lst -e filler -e zavik.cnf)
 [ -z "$extra" ] || fail "full disk ($full): left behind: $extra"
 
 # With room again both work.
@@ -111,6 +112,7 @@ tty_sane special
 for how in fifo zero; do
     name=list-$how
     mkdir -p "$T/$name"
+    cp "$ZAVIK_HOME/zavik.cnf" "$T/$name/"
     if [ "$how" = fifo ]; then mkfifo "$T/$name/zaviklog.lst"; else ln -s /dev/zero "$T/$name/zaviklog.lst"; fi
     tmux_zavik "$name" 80 25 ZAVIK_HOME="$T/$name"
     wait_pane "Press any key to continue" || fail "$name: no splash"
