@@ -1,7 +1,8 @@
 #!/bin/bash
-# Idle cost of terminal mode, whole process: CPU time over 10 s with nobody typing and nothing
-# arriving, and resident memory. Headless with no call and with a call up to a silent server,
-# then on the terminal display in tmux.
+# Idle cost, whole process: CPU time and wake-ups over 10 s with nobody typing and nothing
+# arriving, and resident memory. Terminal mode headless with no call and with a call up to a
+# silent server; client mode observing a game whose clock runs, the server silent; then
+# terminal mode on the terminal display in tmux.
 #   bench/idle.sh [BUILD_DIR] [SECONDS]
 src=$(cd "$(dirname "$0")/.." && pwd)
 . "$src/tests/e2e/lib.sh" "${1:-$src/build}" "$src"
@@ -9,16 +10,44 @@ secs=${2:-10}
 . "$S/bench/proc.sh"
 
 printf 'send hello\nexpect-close\n' >"$T/silent.txt"
+# Client mode: game 7 observed, black to move with 590 seconds left; then nothing more comes.
+cat >"$T/observe.txt" <<'EOT'
+send hello
+on
+  send 1 5
+end
+on games 7
+  send 7 [##]  white name [ rk ]      black name [ rk ] (Move size H Komi BY FR) (###)
+  send 7 [ 7]       carol [ 1k*] vs.        dave [ 2k*] (  4    9  0  5.5 10  I) (  0)
+  send 1 5
+end
+on moves 7
+  send 15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)
+  send 15   0(B): E5
+  send 15   1(W): C5
+  send 15   2(B): G5
+  send 15   3(W): E3
+  send 1 8
+end
+expect toggle client true
+send 1 5
+expect observe 7
+send 15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)
+send 15   3(W): E3
+send 1 8
+expect-close
+EOT
 # measure NAME: CPU and memory of ZPID over the next $secs seconds.
 measure()
 {
     sleep 1                                   # let start-up settle
-    local c0 c1 k0 k1 t0 t1
-    c0=$(cpu_ns "$ZPID") k0=$(ticks "$ZPID") t0=$(now_ns)
+    local c0 c1 k0 k1 t0 t1 w0 w1
+    c0=$(cpu_ns "$ZPID") k0=$(ticks "$ZPID") w0=$(switches "$ZPID") t0=$(now_ns)
     sleep "$secs"
-    c1=$(cpu_ns "$ZPID") k1=$(ticks "$ZPID") t1=$(now_ns)
-    printf 'idle, %-24s CPU %s%% of one core over %ss (/proc/PID/stat: %s ticks of %s Hz)  %s\n' \
+    c1=$(cpu_ns "$ZPID") k1=$(ticks "$ZPID") w1=$(switches "$ZPID") t1=$(now_ns)
+    printf 'idle, %-26s CPU %s%% of one core over %ss (%s ticks of %s Hz), %s wake-ups a second  %s\n' \
         "$1" "$(percent $((c1 - c0)) $((t1 - t0)))" "$secs" $((k1 - k0)) "$(getconf CLK_TCK)" \
+        "$(awk -v w=$((w1 - w0)) -v s="$secs" 'BEGIN { printf "%.1f", w / s }')" \
         "$(memory "$ZPID")"
 }
 
@@ -40,6 +69,26 @@ for call in none up; do
     kill -TERM "$ZPID"
     wait_end "$ZPID" 10000
 done
+
+# Client mode, observing game 7 with its clock running.
+start_stub observe -t $(((secs + 30) * 1000)) "$T/observe.txt"
+{
+    echo "key Space"
+    echo "waitfor 10000 Use F3"
+    echo "type ATDT 127.0.0.1:$STUB_PORT\\r"
+    echo "waitfor 10000 hello"
+    echo "key F3"
+    echo "wait 500"
+    echo "type ob 7\\r"
+    echo "waitfor 10000 Observing game  7"
+    echo "dump text $T/idle-client.ready"
+    echo "wait $(((secs + 30) * 1000))"
+} | keys idle-client
+zavik_start idle-client
+wait_file "$T/idle-client.ready" 20000 || fail "the program did not come to observe game 7"
+measure "client, clock running"
+kill -TERM "$ZPID"
+wait_end "$ZPID" 10000
 
 tmux_zavik idle 80 25
 wait_pane "Press any key to continue" || fail "no splash in tmux"

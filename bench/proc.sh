@@ -33,3 +33,12 @@ memory()
 {
     awk '/^VmRSS|^VmHWM/ { printf "%s %s kB  ", $1, $2 }' "/proc/$1/status"
 }
+
+# switches PID: context switches of the process so far (voluntary and forced), from
+# /proc/PID/status: each is a time it went to sleep or was woken, so the count over a quiet
+# stretch is its wake-ups.
+switches()
+{
+    awk '/^voluntary_ctxt_switches|^nonvoluntary_ctxt_switches/ { n += $2 } END { print n }' \
+        "/proc/$1/status"
+}

@@ -5,6 +5,15 @@
 #include <cstddef>
 
 void delay(unsigned ms);          // the serial line keeps being served meanwhile
+
+// The machine's clock in milliseconds (the one delay() runs on; a counter that only delay()
+// advances in tests), and the program's appointment on it. Looking at an empty keyboard
+// (bioskey(1), kbhit) sleeps until a key, a line byte or a signal comes; a program that has
+// something to do at a given moment (a clock on the screen to count down) says when, and the
+// look returns by then at the latest. One appointment is kept, a later call replaces it, 0
+// cancels it; it is over once its moment has come.
+unsigned long clockms(void);
+void wakeat(unsigned long ms);
 void sound(unsigned hz);
 void nosound(void);
 

@@ -15,7 +15,6 @@ namespace {
 // Far more than the BIOS's 15 slots, so that a test or a pasted line never loses keys; a key
 // arriving at a full queue is dropped, as the BIOS drops it.
 constexpr size_t KEYQUEUE = 1024;
-constexpr int IDLE_WAIT_MS = 10;   // the longest an idle look at the keyboard sleeps
 
 struct Keyboard {
     BiosKey queue[KEYQUEUE];
@@ -82,27 +81,42 @@ BiosKey wait_key(const char *what)
     }
 }
 
-// bioskey(1) and kbhit: a look at the queue. Finding nothing, and nothing new from the lines
-// either (no handler ran, none is waiting), it idles briefly in machine_wait.
+// Serial interrupts delivered when the last look at the keyboard ended, and whether that look
+// and the stretch before it brought none.
+unsigned long look_ended = 0;
+bool look_quiet = false;
+
+// bioskey(1) and kbhit: a look at the queue. A program looks at the keyboard between other
+// work too (the line reader looks once it has moved the receive ring into its own buffer,
+// before it splits that into lines), so a look sleeps only when the lines have been quiet
+// since the look before it and during that look as well: then the program has had a whole
+// pass to take what came, and the look waits in machine_wait until a key, a line byte, a
+// signal, a timer or the program's appointment.
 bool poll_key()
 {
     unsigned long before = interrupts_delivered();
+    bool quiet = look_quiet && before == look_ended;
     vpc_service();
-    if (kb.count > 0 || kb.pending_scan >= 0 || break_pending())
-        return true;
-    machine_call_hook();
-    vpc_service();
-    if (kb.count > 0 || break_pending())
-        return true;
-    if (interrupts_delivered() == before && !interrupts_backlog())
-        machine_wait(IDLE_WAIT_MS);
-    return kb.count > 0 || break_pending();
+    bool found = kb.count > 0 || kb.pending_scan >= 0 || break_pending();
+    if (!found) {
+        machine_call_hook();
+        vpc_service();
+        found = kb.count > 0 || break_pending();
+    }
+    bool calm = interrupts_delivered() == before && !interrupts_backlog();
+    if (!found && quiet && calm)
+        machine_wait(-1, true);
+    look_ended = interrupts_delivered();
+    look_quiet = calm && look_ended == before;
+    return found || kb.count > 0 || break_pending();
 }
 
 }  // namespace
 
 void keyboard_reset()
 {
+    look_ended = 0;
+    look_quiet = false;
     kb.head = kb.count = 0;
     kb.pending_scan = -1;
     kb.brk = false;

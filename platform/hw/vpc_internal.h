@@ -38,6 +38,10 @@ void keyboard_note_signal_break();  // async-signal-safe: a signal asked for Ctr
 // --- Clock and speaker (clock.cpp, speaker.cpp) --------------------------------------------
 void clock_reset();
 bool clock_is_virtual();
+// The program's appointment (wakeat): ms from now until it is due, 0 when it is due or past, -1
+// when there is none. clock_appointment_kept drops an appointment that has come.
+int clock_appointment_ms();
+void clock_appointment_kept();
 void speaker_reset();
 void speaker_bell();
 
@@ -60,9 +64,10 @@ bool machine_input_possible();         // a presenter can still deliver keys
 // Calls the idle hook; true when it did anything (a key, Ctrl-Break, a line change).
 bool machine_call_hook();
 bool machine_has_hook();
-// Blocks until input, a line, a signal or a device timer may have something, for at most
-// max_ms (-1: no limit besides the devices' own timers); serves the machine afterwards.
-void machine_wait(int max_ms);
+// Blocks until input, a line, a signal or a device or presenter timer may have something, for
+// at most max_ms (-1: no limit besides those timers), and with appointment set until the
+// program's appointment too (the idle look at the keyboard); serves the machine afterwards.
+void machine_wait(int max_ms, bool appointment = false);
 void machine_refresh(bool force);      // shows what changed on the presenter
 void machine_signal_wake();            // async-signal-safe: interrupts machine_wait
 int machine_wake_fd();
