@@ -132,3 +132,33 @@ TEST_F(Idle, TheLineReaderNeverSleepsOnBytesInHand)
     EXPECT_LT(clockms() - start, 2500ul) << "a look slept with lines in hand";
     close_com(0);
 }
+
+// The far end's last words and its hang-up come together: the reader is told the line is gone
+// once it has read them, without waiting for anything more to happen.
+TEST_F(Idle, ALineLostWithItsLastWordsIsReportedAtOnce)
+{
+    auto dev = std::make_unique<PipeLine>();
+    PipeLine *line = dev.get();
+    uart_plug_device(2, std::move(dev));
+    init_com();
+    char got[LINEMAX];
+    EXPECT_EQ(pollserver(got, 1), 0);   // the carrier is seen up
+    const unsigned long start = clockms();
+    wakeat(start + 5000);
+    const char words[] = "24 *bob*: see you\r\n\r\nNO CARRIER\r\n";
+    ssize_t n = write(line->fds[1], words, sizeof words - 1);
+    ASSERT_EQ(n, (ssize_t)sizeof words - 1);
+    line->up = false;
+    int r = 0, lines = 0;
+    for (int calls = 0; calls < 10000; calls++) {
+        r = pollserver(got, 1);
+        if (r == 1)
+            lines++;
+        if (r < 0)
+            break;
+    }
+    EXPECT_EQ(r, LINELOST);
+    EXPECT_EQ(lines, 3);
+    EXPECT_LT(clockms() - start, 2500ul) << "a look slept before the loss was seen";
+    close_com(0);
+}

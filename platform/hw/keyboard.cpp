@@ -81,21 +81,28 @@ BiosKey wait_key(const char *what)
     }
 }
 
-// Serial interrupts delivered when the last look at the keyboard ended, and whether that look
-// and the stretch before it brought none.
+// The serial interrupts delivered and the program's looks for clicks when the last look at
+// the keyboard ended, and how many looks in a row have brought no line byte.
 unsigned long look_ended = 0;
-bool look_quiet = false;
+unsigned long look_polls = 0;
+int quiet_looks = 0;
+// A program looks at the keyboard between other work too. The line reader looks once it has
+// moved the receive ring into a buffer of its own, with lines still to cut from it, and again
+// when it has used them all; only after that second look does it know that nothing is left
+// (and whether the line is gone). So a look sleeps only after this many looks without a byte.
+constexpr int QUIET_LOOKS = 2;
 
-// bioskey(1) and kbhit: a look at the queue. A program looks at the keyboard between other
-// work too (the line reader looks once it has moved the receive ring into its own buffer,
-// before it splits that into lines), so a look sleeps only when the lines have been quiet
-// since the look before it and during that look as well: then the program has had a whole
-// pass to take what came, and the look waits in machine_wait until a key, a line byte, a
-// signal, a timer or the program's appointment.
+// bioskey(1) and kbhit: a look at the queue. After QUIET_LOOKS quiet looks, and unless the
+// program is taking queued clicks (one change a pass: a press and its release that came
+// together), finding nothing it waits in machine_wait until a key, a line byte, a signal, a
+// timer or the program's appointment.
 bool poll_key()
 {
     unsigned long before = interrupts_delivered();
-    bool quiet = look_quiet && before == look_ended;
+    if (before != look_ended)
+        quiet_looks = 0;
+    bool taking_clicks = mouse_events_queued() > 0 && mouse_polls() != look_polls;
+    look_polls = mouse_polls();
     vpc_service();
     bool found = kb.count > 0 || kb.pending_scan >= 0 || break_pending();
     if (!found) {
@@ -104,10 +111,10 @@ bool poll_key()
         found = kb.count > 0 || break_pending();
     }
     bool calm = interrupts_delivered() == before && !interrupts_backlog();
-    if (!found && quiet && calm)
+    if (!found && calm && !taking_clicks && quiet_looks >= QUIET_LOOKS)
         machine_wait(-1, true);
     look_ended = interrupts_delivered();
-    look_quiet = calm && look_ended == before;
+    quiet_looks = look_ended == before ? quiet_looks + 1 : 0;
     return found || kb.count > 0 || break_pending();
 }
 
@@ -115,8 +122,8 @@ bool poll_key()
 
 void keyboard_reset()
 {
-    look_ended = 0;
-    look_quiet = false;
+    look_ended = look_polls = 0;
+    quiet_looks = 0;
     kb.head = kb.count = 0;
     kb.pending_scan = -1;
     kb.brk = false;

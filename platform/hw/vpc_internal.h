@@ -28,6 +28,7 @@ void bios_set_video_mode(unsigned char mode);
 // --- Mouse driver (int86.cpp) --------------------------------------------------------------
 void mouse_reset_machine();
 size_t mouse_events_queued();          // presenter changes the driver has not taken yet
+unsigned long mouse_polls();           // a count of the program's looks for clicks
 
 // --- Keyboard (keyboard.cpp) ---------------------------------------------------------------
 void keyboard_reset();
