@@ -98,7 +98,10 @@ int parseundo(const char *text, int16_t *gamenum);
 int parsemove(ServerMessage *m, const char *text);
 int parsewho(ServerMessage *m, const char *text);
 int parsegame(ServerMessage *m, const char *text);
+// 1 on the last board line; STATUSNOTICE for the game notice that ends a status block; else 0.
+constexpr int STATUSNOTICE = 2;
 int parsestatus(ServerMessage *m, const char *text);
+void parsestatusnotice(ServerMessage *m, const char *text);   // kind SHOUT or PLAIN
 int parsescore(ServerMessage *m, const char *text);
 int parsetrans(ServerMessage *m, const char *text);
 int parseinfo(ServerMessage *m, const char *text);
