@@ -13,6 +13,7 @@
 #include "display/mouse.h"
 #include "display/statline.h"
 #include "display/video.h"
+#include "games/gameclock.h"
 #include "games/stgmsort.h"
 #include "parser/parse.h"
 #include "platform/bios.h"
@@ -249,8 +250,27 @@ static void show_who(ServerMessage *m)
 // The status board of a game, shown in place of the board being followed
 // ---------------------------------------------------------------------------------------------
 
+int statusasked = 0;
+
+// The block is the final or current board of the game on the board: the same two players.
+static bool game_on_board(const ServerMessage *m)
+{
+    return boardon && strncmp(m->wname, curgame.wname, NAMESIZE) == 0 &&
+           strncmp(m->bname, curgame.bname, NAMESIZE) == 0;
+}
+
+// The server sends the final board of every game that ends to everyone: a block is drawn only
+// when it answers the user's "status" or shows the game on the board. Any other leaves the
+// board, its size and the mouse's points to the user's game, and the clocks its block brought
+// are the game's again.
 static void show_status(ServerMessage *m)
 {
+    const int asked = statusasked;
+    statusasked = 0;
+    if (!asked && !game_on_board(m)) {
+        clock_putback(m);
+        return;
+    }
     if (m->stsize > MAXBOARD) {
         putstr("%Boardsize too big.\n", txt_cols[1]);
         return;
@@ -273,7 +293,9 @@ static void show_status(ServerMessage *m)
     snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, m->wname, RANKSIZE - 1, m->wrank);
     boardtitle(black, white);
     highlight(0, 0, 0, 0, m->btime, m->bbyo, m->wtime, m->wbyo);
-    const int16_t caps[2] = {m->bcap, m->wcap};
+    // The block counts the stones each player took; the board shows the stones of each colour
+    // that were captured, as during play.
+    const int16_t caps[2] = {m->wcap, m->bcap};
     drawpris(caps);
     showboard(m->stboard);
     displaygamenumber(-2);
@@ -334,6 +356,7 @@ static void on_plain(ServerMessage *) {}
 static void on_prompt(ServerMessage *m)
 {
     if (m->prompt == SCORING) {
+        clock_stop();       // no clock runs while the players score
         if (showscoremess) {
             putstr("Enter Dead Groups:\n", txt_cols[0]);
             showscoremess = 0;
@@ -360,7 +383,12 @@ static void on_beep(ServerMessage *m)
         dobeep(0);
 }
 
-static void on_error(ServerMessage *m) { showtext(m, txt_cols[7]); }
+// An error answers the last command: a "status" the user typed gets no block now.
+static void on_error(ServerMessage *m)
+{
+    statusasked = 0;
+    showtext(m, txt_cols[7]);
+}
 
 static void on_load(ServerMessage *m)
 {
@@ -379,6 +407,7 @@ static void on_move(ServerMessage *m)
     restgame();
     makemove(m->x, m->y, m->moveno, (uint8_t)m->color, m->btime, m->bbyo, m->wtime, m->wbyo);
     cursor_on();
+    clock_start();
 }
 
 static void on_say(ServerMessage *m)
@@ -406,6 +435,7 @@ static void on_undo(ServerMessage *m)
     setgame(m->gamenum);
     undo();
     cursor_on();
+    clock_start();
 }
 
 static void on_other(ServerMessage *m) { showtext(m, txt_cols[0]); }
@@ -759,5 +789,6 @@ void client_mode(void)
         if (r == KEYWAITING)
             readkey();
         mousemove();
+        clock_tick();
     }
 }

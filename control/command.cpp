@@ -511,7 +511,10 @@ void process(char *line, int prefixflag)
         return;
     const Command *c = find_command(word);
     if (!c) {
-        // Not a client command: the server answers it.
+        // Not a client command: the server answers it. A status board it sends back is the
+        // one the user asked for.
+        if (strcmp(word, "status") == 0)
+            statusasked = 1;
         if (prefixflag)
             sendstr(prefix);
         sendstr(copy);

@@ -18,6 +18,7 @@ extern int showscoremess;  // "Enter Dead Groups:" may be shown at the next scor
 extern int needrestore;    // a status board covers the followed game
 extern char *wout;         // who list display buffer (12000 bytes, allocated on first use)
 extern char *gout;         // games list display buffer (3200 bytes, allocated on first use)
+extern int statusasked;    // the user typed "status": the next status block answers it
 constexpr int WOUTSIZE = 12000;
 constexpr int GOUTSIZE = 3200;
 

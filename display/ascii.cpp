@@ -19,6 +19,7 @@ const char *who[2] = {"Black", "White"};
 int endb = -1, endw = -1;
 int asciiinit = 0, reinit = 0;
 int dopiecemarkers = 1, doedgemarkers = 1;
+unsigned clockpaints = 0;
 
 namespace {
 
@@ -360,6 +361,8 @@ void highlight(int x, int y, int number, int color, int btime, int bbyo, int wti
         snprintf(line, sizeof line, "%s #%d at %c%d", who[color - 1], number, columnletter(x),
                  boardsize - y);
     bool marks = mover && x < HANDICAPMOVE && x != PASSMOVE && number != 0 && onboard(x, y);
+    if (btime != -1 && d_mode != 0)
+        clockpaints++;   // the running clock is drawn again over these figures
     if (d_mode == 1) {
         mouse_off();
         struct text_info ti;
@@ -395,6 +398,29 @@ void highlight(int x, int y, int number, int color, int btime, int bbyo, int wti
         mouse_on();
     } else if (d_mode == 2) {
         // graphics: clocks, last-move band, arrow, line and the "+" on the stone
+    }
+}
+
+void showclock(int color, int t, int byo)
+{
+    if (!asciiinit || pager_showing() || (color != 1 && color != 2))
+        return;
+    if (d_mode == 1) {
+        mouse_off();
+        struct text_info ti;
+        enterboard(&ti);
+        int wscroll = _wscroll;
+        _wscroll = 0;
+        textattr(ATTR_TEXT);
+        if (color == 1)
+            putclock(0, endb, t, byo);
+        else
+            putclock(1, endw, t, byo);
+        _wscroll = wscroll;
+        restcon(&ti);
+        mouse_on();
+    } else if (d_mode == 2) {
+        // graphics: the clock's band filled with gra_color[0], the clock in gra_color[5]
     }
 }
 

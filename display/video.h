@@ -92,6 +92,9 @@ void displaygamenumber(int n);
 void showhcap(int n);
 void showkomi(float komi);
 void highlight(int x, int y, int number, int color, int btime, int bbyo, int wtime, int wbyo);
+// One player's clock (1 black, 2 white) alone, as highlight writes it.
+void showclock(int color, int t, int byo);
+extern unsigned clockpaints;           // changes whenever highlight draws the clocks
 void unhighlight(int x, int y);
 void unmarkascii(int x, int y);
 void drawpris(const int16_t counts[2]);

@@ -13,6 +13,7 @@
 #include "control/zavik.h"
 #include "display/statline.h"
 #include "display/video.h"
+#include "games/gameclock.h"
 #include "serial/serial.h"
 
 GameRecord curgame;
@@ -210,6 +211,7 @@ void getmoves(void)
     dlog("got moves\n");
     sethighlight(1);
     endgame();
+    clock_start();
 }
 
 // --- Observing and peeking -------------------------------------------------------------------
