@@ -368,9 +368,13 @@ static void on_prompt(ServerMessage *m)
         unfollow();         // the game is over; its board stays up
         show_stat(1);
     }
+    if (m->prompt == IDLE)
+        gameended = 0;
     if (m->prompt == OBSERVING && observing == 0)
         unobserve(0);       // the server has the user observe a game the program does not follow
-    if ((m->prompt == PLAYING || m->prompt == PLAYING2) && ingame == -1) {
+    // After the end of the user's game the server sends playing prompts before the idle one:
+    // those are no sign of a game the program does not follow.
+    if ((m->prompt == PLAYING || m->prompt == PLAYING2) && ingame == -1 && !gameended) {
         putstr("Warning, IGS thinks you are playing a game!\n", txt_cols[1]);
         putstr("You should adjourn and restart the game\n", txt_cols[1]);
         putstr("to make sure zavik records the game corectly\n", txt_cols[1]);

@@ -429,7 +429,9 @@ static void c_debug(Args &)
 // The table of client commands, tested in this order; the first match decides
 // ---------------------------------------------------------------------------------------------
 
-enum Match { EXACT, BEGINS };
+// EXACT: the whole word. BEGINS: the word begins with it. PREFIX: the word is a beginning of
+// it, at least value characters long.
+enum Match { EXACT, BEGINS, PREFIX };
 
 struct Command {
     const char *word;
@@ -437,6 +439,21 @@ struct Command {
     void (*run)(Args &a);
     int value;
 };
+
+static bool matches(const Command &c, const char *word)
+{
+    switch (c.match) {
+    case EXACT:
+        return strcmp(word, c.word) == 0;
+    case BEGINS:
+        return strncmp(word, c.word, strlen(c.word)) == 0;
+    case PREFIX: {
+        size_t n = strlen(word);
+        return n >= (size_t)c.value && n <= strlen(c.word) && strncmp(word, c.word, n) == 0;
+    }
+    }
+    return false;
+}
 
 static constexpr Command commands[] = {
     {"helpqev", EXACT, c_help, 0},
@@ -448,9 +465,10 @@ static constexpr Command commands[] = {
     {"teach", EXACT, c_teach, 0},
     {"unobserve", EXACT, c_unobserve, 0},
     {"unob", EXACT, c_unobserve, 0},
-    // Every other word of these beginnings is refused, whatever it means to the server.
-    {"o", BEGINS, c_noabbrev_observe, 0},
-    {"uno", BEGINS, c_noabbrev_observe, 0},
+    // The other beginnings of these two words are refused; every other word goes to the
+    // server ("open", "oops").
+    {"observe", PREFIX, c_noabbrev_observe, 1},
+    {"unobserve", PREFIX, c_noabbrev_observe, 3},
     {"load", EXACT, c_load, 0},
     {"localsave", EXACT, c_localsave, 0},
     {"localload", EXACT, c_localload, 0},
@@ -492,12 +510,9 @@ static constexpr Command commands[] = {
 
 static const Command *find_command(const char *word)
 {
-    for (const Command &c : commands) {
-        bool hit = c.match == EXACT ? strcmp(word, c.word) == 0
-                                    : strncmp(word, c.word, strlen(c.word)) == 0;
-        if (hit)
+    for (const Command &c : commands)
+        if (matches(c, word))
             return &c;
-    }
     return nullptr;
 }
 

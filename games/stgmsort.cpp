@@ -119,12 +119,14 @@ void putboard(int g, int keepmoves)
     restoremaxmoves();
     ingame = g;
     observing = 0;
+    gameended = 0;
     initboard(keepmoves ? -curgame.size : curgame.size);
     displaygamenumber(g);
     showtitles();
     showkomi(curgame.komi);
     board_displayed(curgame.size);
     addchar(5, 0);
+    show_stat(0);   // the board's drawing took the whole screen, the status line too
 }
 
 // --- Starting a game -------------------------------------------------------------------------
@@ -310,22 +312,30 @@ void unobserve(int g)
     }
 }
 
+// The status line always shows the game followed: every change of ingame or observing here is
+// shown there at once.
 void setgame(int g)
 {
     if (g == ingame)
         return;
     ingame = g;
     displaygamenumber(g);
+    show_stat(1);
 }
 
 void unfollow(void)
 {
     observing = 0;
     setgame(-1);
+    show_stat(1);
 }
+
+int gameended = 0;
 
 void gameover(void)
 {
+    if (ingame != -1 && !observing)
+        gameended = 1;           // the server still sends playing prompts for a while
     ingame = -1;
     observing = 0;
     if (boardon)

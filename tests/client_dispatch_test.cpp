@@ -395,8 +395,32 @@ TEST_F(Dispatch, RemovingGameStopsFollowingIt)
     if (!games_built())
         GTEST_SKIP() << "needs setgame of the games functions";
     putgame(12, 1);
+    show_stat(0);
     feed({"9 Removing game 12 from observation list."});
     run();
     EXPECT_EQ(ingame, -1);
     EXPECT_EQ(boardon, 1);
+    EXPECT_EQ(screen_text(1, 1, 19), " No game           ") << "the status line says so";
+}
+
+// After the user's game ends by resignation or adjournment the server sends two playing
+// prompts before the idle one: no warning. A playing prompt after that still warns.
+TEST_F(Dispatch, PlayingPromptsAfterTheEndOfTheUsersGameDoNotWarn)
+{
+    struct Case {
+        int observed;
+        const char *notice;
+    } cases[] = {{0, "21 {Game 5: bob vs alice : Black resigns.}"},
+                 {0, "21 {Game 5: bob vs alice : has adjourned.}"}};
+    for (const Case &c : cases) {
+        step([this, c] { putgame(5, c.observed); });
+        feed({c.notice, "1 6", "1 6", "1 5"});
+        step([] {
+            EXPECT_EQ(ingame, -1);
+            EXPECT_FALSE(has(screen(), "Warning, IGS thinks")) << screen();
+        });
+    }
+    feed({"1 6"});
+    run();
+    EXPECT_EQ(count_of(screen(), "Warning, IGS thinks"), 1) << screen();
 }

@@ -43,9 +43,16 @@ TEST_F(Command, WordsAreMatchedInTheTablesOrder)
     const Case cases[] = {
         {"obs 7", "", REFUSE_OB, 1},
         {"o", "", REFUSE_OB2, 1},
-        {"observex 3", "", REFUSE_OB, 1},
-        {"oops", "", REFUSE_OB, 1},
+        {"observ 3", "", REFUSE_OB, 1},
         {"unobs", "", REFUSE_OB, 1},
+        {"uno", "", REFUSE_OB, 1},
+        {"unobserv", "", REFUSE_OB, 1},
+        // Only those abbreviations: other words of these beginnings are the server's.
+        {"open", "open\n", "", 0},
+        {"observex 3", "observex 3\n", "", 0},
+        {"oops", "oops\n", "", 0},
+        {"unobservex", "unobservex\n", "", 0},
+        {"unoxx", "unoxx\n", "", 0},
         {"loa x", "", REFUSE_LOAD, 1},
         {"loadx", "", REFUSE_LOAD, 1},
         {"movesx", "", "%Illegal command", 7},

@@ -517,6 +517,7 @@ TEST_F(Games, PeekgameLeavesThePositionWithNoGameFollowed)
     for (int i = 0; i < NPOINTS; i++)
         EXPECT_EQ(at(POINTXY[i].x, POINTXY[i].y), chars[i % 2 ? 2 : 1]) << POINTS[i];
     EXPECT_EQ(screen_text(1, 2, 3), "-- ") << "no game number";
+    EXPECT_EQ(screen_text(1, 1, 19), " No game           ") << "the status line says so";
 }
 
 TEST_F(Games, PeekgameWhilePlayingIsRefused)
@@ -546,6 +547,7 @@ TEST_F(Games, LoadgameStartsTheGameOfTheMatchOnPromptPlaying)
     EXPECT_EQ(observing, 0);
     EXPECT_EQ(maxmove, 2);
     EXPECT_EQ(at(15, 3), chars[2]);
+    EXPECT_EQ(screen_text(1, 1, 16), " Playing game 22") << "the status line says so";
 }
 
 TEST_F(Games, LoadgameStartsTheGameOfTheFirstMove)
