@@ -42,9 +42,6 @@ void sendmove(int c, int r)
     clock_mymove();
 }
 
-// The command line's cursor mark, in the column after the last typed character.
-int markcol(void) { return (int)strlen(local) + 1; }
-
 // --- Keys of the board window ------------------------------------------------------------
 
 enum BoardAction { BA_MOVE, BA_CHOOSE, BA_BACK1, BA_FORWARD1, BA_BACK10, BA_FORWARD10,

@@ -66,7 +66,7 @@ static void cursor_on(void)
     if (boardmode)
         setcursor(xcur, ycur);
     else
-        addcharline((int)strlen(local) + 1, '_');
+        addcharline(markcol(), '_');
 }
 
 // Client mode ends, whatever ended it: the board state cleared, the graphics display closed,
@@ -775,7 +775,6 @@ void client_mode(void)
     // (F2 in the middle of a line) is gone.
     local[0] = '\0';
     loc = local;
-    notfirst = 0;
     initparser();
     delay(300);
     sendstr("toggle client true");

@@ -24,10 +24,10 @@ constexpr int GOUTSIZE = 3200;
 
 // --- Command line ------------------------------------------------------------------------
 constexpr int LOCALSIZE = 1000;
+constexpr int CMDMAX = 255;     // the longest command line, in characters
 constexpr int PREFIXSIZE = 21;
 extern char local[LOCALSIZE];   // the command line being typed
 extern char *loc;               // where the next typed character goes
-extern int notfirst;            // a first piece of an over-long line has been sent
 extern char prefix[PREFIXSIZE]; // put in front of every line sent to the server
 extern const char *helpmsg;     // the client help text (60 lines)
 

@@ -89,6 +89,12 @@ void restcon(const struct text_info *ti)
 
 int linesize(void) { return 78 - servecols; }
 
+int markcol(void)
+{
+    const int after = (int)strnlen(local, LOCALSIZE) + 1;
+    return after <= linesize() ? after : linesize();
+}
+
 void move(int row, int col)
 {
     if (d_mode == 2) {
@@ -170,7 +176,7 @@ static void putstr_to(const char *text, int colour, bool store)
     }
     // graphics without a board: nothing is shown
     if (!store || !boardmode)
-        addcharline((int)strlen(local) + 1, '_');
+        addcharline(markcol(), '_');
 }
 
 // While the pager has the screen nothing goes into the line store.

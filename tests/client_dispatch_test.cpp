@@ -21,7 +21,6 @@ const std::string MOVEHEAD = "15 Game 12 I: Ruy (0 600 -1) vs Kaori (0 600 -1)";
 TEST_F(Dispatch, EnteringClientModeSwitchesTheServerToClientProtocol)
 {
     snprintf(local, sizeof local, "half a line");   // left when client mode was last left
-    notfirst = 1;
     step([this] {
         EXPECT_EQ(sent(), "toggle client true\n");
         EXPECT_TRUE(has(vpc_row_text(1), "No game")) << vpc_row_text(1);
