@@ -54,6 +54,15 @@ void *farcalloc(unsigned long nunits, unsigned long unitsz);
 void farfree(void *block);
 unsigned long farcoreleft(void);
 
+// What the line on the COM port at I/O address `port` asks of a terminal program, as flags.
+// COMLINE_ECHO: the far end is a network server that does not echo what is typed (a telnet
+// server that has not taken the echo over), so the terminal shows the keys itself. COMLINE_REDIAL:
+// the connection has dropped, and a carriage return sent to the port calls the same address
+// again. A modem line that is not online, a serial cable or a program on the line ask nothing.
+constexpr int COMLINE_ECHO = 1;
+constexpr int COMLINE_REDIAL = 2;
+int comline(unsigned port);
+
 // Ctrl-Break (a key of the presenter, and SIGINT, SIGTERM, SIGHUP): while the program waits in
 // getch, the handler installed here is called; bioskey(1) reports it as -1.
 void ctrlbrk(int (*handler)(void));

@@ -40,4 +40,5 @@ void watch_carrier(void);       // note whether the far end's carrier is up (see
 
 // --- Terminal emulation ------------------------------------------------------------------
 void empty_com_buffer(const char *msg);
+void term_echo(char c);         // a typed key shown in the terminal (the local echo)
 int command_parse(char *seq);

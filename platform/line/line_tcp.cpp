@@ -1,17 +1,22 @@
-// A direct TCP connection (telnet) as a line device: a null-modem cable to a server.
+// A direct TCP connection (telnet) as a line device: a null-modem cable to a server. When the
+// connection drops, a carriage return from the program calls the same address again.
 #include "platform/line/line.h"
 #include "platform/line/line_io.h"
 #include "platform/line/telnet.h"
 #include <cstdio>
+#include <string>
 
 // How long the connection may take when the port is opened.
 constexpr int TCP_CONNECT_MS = 10000;
+// How often a call in progress wants to be looked at.
+constexpr int TCP_CALL_POLL_MS = 5;
 
 namespace {
 
 class TcpLine : public LineDevice {
 public:
-    explicit TcpLine(int fd) : link_(std::make_unique<TelnetLink>(fd)) {}
+    TcpLine(int fd, const char *host, int port)
+        : link_(std::make_unique<TelnetLink>(fd)), host_(host), port_(port) {}
 
     int recv(unsigned char *b) override
     {
@@ -19,7 +24,7 @@ public:
             return 0;
         if (rx_.pop(b))
             return 1;
-        return link_ ? 0 : -1;
+        return link_ || calling_ ? 0 : -1;
     }
 
     void send(unsigned char b) override
@@ -31,12 +36,17 @@ public:
         }
         if (link_)
             link_->send(b);
+        else if (b == '\r' && !calling_ && dtr_)
+            call();
     }
 
     void control(bool dtr, bool rts) override
     {
-        if (dtr_ && !dtr)
+        if (dtr_ && !dtr) {
             link_.reset();   // DTR dropped: the cable is unplugged
+            dialer_.cancel();
+            calling_ = false;
+        }
         dtr_ = dtr;
         rts_ = rts;
     }
@@ -45,13 +55,27 @@ public:
 
     int poll_fd() const override { return reading() ? link_->fd() : -1; }
 
-    int timeout_ms() const override { return link_ ? link_->timeout_ms() : -1; }
+    int timeout_ms() const override
+    {
+        if (calling_)
+            return TCP_CALL_POLL_MS;
+        return link_ ? link_->timeout_ms() : -1;
+    }
 
     void service() override
     {
+        if (calling_)
+            call_step();
         if (link_ && !link_->service())
             link_.reset();
         pull();
+    }
+
+    int terminal_needs() const override
+    {
+        if (link_)
+            return link_->remote_echo() ? 0 : LINE_ECHO;
+        return calling_ || !rx_.empty() ? 0 : LINE_REDIAL;
     }
 
 private:
@@ -63,11 +87,37 @@ private:
             link_.reset();   // the far end closed: what it sent is still in rx_
     }
 
+    // The same address again, without blocking the machine; a call that fails leaves the line
+    // as it was, ready for the next carriage return.
+    void call()
+    {
+        dialer_.start(host_.c_str(), port_);
+        calling_ = true;
+        call_deadline_ = line_clock_ms() + TCP_CONNECT_MS;
+    }
+
+    void call_step()
+    {
+        Connector::State st = dialer_.step();
+        if (st == Connector::CONNECTED) {
+            link_ = std::make_unique<TelnetLink>(dialer_.take_fd());
+            calling_ = false;
+        } else if (st == Connector::FAILED || line_clock_ms() >= call_deadline_) {
+            dialer_.cancel();
+            calling_ = false;
+        }
+    }
+
     std::unique_ptr<TelnetLink> link_;
     RxQueue rx_;
     bool dtr_ = false;   // DTR has been raised (only a drop after that closes the line)
     bool rts_ = true;
     bool xoff_ = false;
+    std::string host_;
+    int port_;
+    Connector dialer_;
+    bool calling_ = false;
+    long long call_deadline_ = 0;
 };
 
 }  // namespace
@@ -83,5 +133,5 @@ std::unique_ptr<LineDevice> make_tcp_line(const char *hostport, char *err, size_
     int fd = line_connect_wait(host, port, TCP_CONNECT_MS, err, errlen);
     if (fd < 0)
         return nullptr;
-    return std::make_unique<TcpLine>(fd);
+    return std::make_unique<TcpLine>(fd, host, port);
 }
