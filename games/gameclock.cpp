@@ -109,3 +109,10 @@ void clock_putback(ServerMessage *m)
     m->wtime = kept.wtime;
     m->wbyo = kept.wbyo;
 }
+
+void clock_none(void)
+{
+    clock_stop();
+    kept = Figures{0, -1, -1, 0, -1, -1};
+    clock_putback(mesg);
+}

@@ -17,3 +17,5 @@ void clock_tick(void);
 void clock_mymove(void);
 // The game's figures back into the record, over those a status block of another game left.
 void clock_putback(ServerMessage *m);
+// The board shows a game of no server (a file): no clocks at all, in the record either.
+void clock_none(void);
