@@ -167,7 +167,7 @@ int choose(const SortWord (&words)[N], const char *word, sortfunc *chosen)
     return 1;
 }
 
-constexpr int WEAVEMAX = 300;   // the scratch array of weave: every pointer of whoptr
+constexpr int WEAVEMAX = MAXWHO;   // the scratch array of weave: every pointer of whoptr
 
 }  // namespace
 
@@ -199,7 +199,7 @@ void weave(void)
 {
     static_assert(WEAVEMAX >= MAXWHO, "the scratch array holds every pointer");
     int c = (mesg->nwho + 1) / 2;
-    char *scratch[WEAVEMAX];
+    static char *scratch[WEAVEMAX];
     memcpy(scratch, mesg->whoptr, sizeof(char *) * 2 * c);
     for (int i = 0; i < c; i++) {
         mesg->whoptr[2 * i] = scratch[i];

@@ -33,9 +33,11 @@ enum {
 };
 
 constexpr int TEXTSIZE = 10000;
-constexpr int MAXGAMES = 40;
+// Today's servers list far more at busy hours than the lists of 1993 held: whole lists of this
+// many are kept and sorted.
+constexpr int MAXGAMES = 500;
 constexpr int GAMELINESIZE = 320;
-constexpr int MAXWHO = 300;
+constexpr int MAXWHO = 2000;
 constexpr int WHOENTRYSIZE = 40;
 constexpr int NAMESIZE = 11;
 constexpr int RANKSIZE = 6;
@@ -65,7 +67,7 @@ struct ServerMessage {
     int16_t lines;
     int16_t ngames;
     GameEntry games[MAXGAMES];
-    int16_t gameorder[120];
+    int16_t gameorder[MAXGAMES];
     char gamelines[MAXGAMES][GAMELINESIZE];
     int16_t stsize;
     float wscore, bscore;
