@@ -10,33 +10,9 @@ secs=${2:-10}
 . "$S/bench/proc.sh"
 
 printf 'send hello\nexpect-close\n' >"$T/silent.txt"
-# Client mode: game 7 observed, black to move with 590 seconds left; then nothing more comes.
-cat >"$T/observe.txt" <<'EOT'
-send hello
-on
-  send 1 5
-end
-on games 7
-  send 7 [##]  white name [ rk ]      black name [ rk ] (Move size H Komi BY FR) (###)
-  send 7 [ 7]       carol [ 1k*] vs.        dave [ 2k*] (  4    9  0  5.5 10  I) (  0)
-  send 1 5
-end
-on moves 7
-  send 15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)
-  send 15   0(B): E5
-  send 15   1(W): C5
-  send 15   2(B): G5
-  send 15   3(W): E3
-  send 1 8
-end
-expect toggle client true
-send 1 5
-expect observe 7
-send 15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)
-send 15   3(W): E3
-send 1 8
-expect-close
-EOT
+# Client mode: game 7 observed, black to move; then nothing more comes.
+printf 'send hello\nexpect toggle client true\nsend 1 5\n' >"$T/hello.txt"
+printf 'expect-close\n' >"$T/quiet.txt"
 # measure NAME: CPU and memory of ZPID over the next $secs seconds.
 measure()
 {
@@ -71,7 +47,8 @@ for call in none up; do
 done
 
 # Client mode, observing game 7 with its clock running.
-start_stub observe -t $(((secs + 30) * 1000)) "$T/observe.txt"
+start_stub observe -t $(((secs + 30) * 1000)) "$T/hello.txt" "$TR/observe-7-start.txt" \
+    "$T/quiet.txt"
 {
     echo "key Space"
     echo "waitfor 10000 Use F3"

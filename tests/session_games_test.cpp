@@ -112,11 +112,8 @@ TEST_F(GameSession, APlayedGameWhileAnotherEndsOnTheServer)
         })
         .keys(("localsave " + saved + "\r").c_str())
         .keys("open\r")
-        .wait_text("Set open to be False.")
-        .keys("quit\r")
-        .then([] { return d_mode == 0; })
-        .wait_text("Goodbye, alice.")
-        .key(0, SC_ALT_X);
+        .wait_text("Set open to be False.");
+    quit(s);
     EXPECT_EQ(run(s), 0);
     EXPECT_EQ(received("igs"),
               (std::vector<std::string>{"toggle client true", "match bob B 19 10 10",
@@ -132,31 +129,12 @@ TEST_F(GameSession, TheStatusLineFollowsObservingAndUnobserving)
 {
     if (!games_built())
         GTEST_SKIP() << "needs the games functions";
-    const std::string observe = transcript("observe.txt", R"(on
-  send 1 5
-end
-on games 7
-  send 7 [##]  white name [ rk ]      black name [ rk ] (Move size H Komi BY FR) (###)
-  send 7 [ 7]       carol [ 1k*] vs.        dave [ 2k*] (  4    9  0  5.5 10  I) (  0)
-  send 1 5
-end
-on moves 7
-  send 15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)
-  send 15   0(B): E5
-  send 15   1(W): C5
-  send 1 8
-end
-on unob*
-  send 9 Removing game 7 from observation list.
-  send 1 5
-end
-expect observe 7
-send 15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)
-send 15   1(W): C5
-send 1 8
-expect unobserve
-)");
-    plug(exec_files("igs", {paths({"session-client.txt"})[0], observe, paths({"quit.txt"})[0]}));
+    const std::string unob = transcript("unob.txt", "expect unobserve\n");
+
+    std::vector<std::string> files = paths({"session-client.txt", "observe-7-start.txt"});
+    files.push_back(unob);
+    files.push_back(paths({"quit.txt"})[0]);
+    plug(exec_files("igs", files));
     Session s;
     terminal(s);
     client(s)
@@ -168,11 +146,8 @@ expect unobserve
         .then([] {
             EXPECT_EQ(vpc_row_text(1).substr(0, 19), " No game           ");
             return true;
-        })
-        .keys("quit\r")
-        .then([] { return d_mode == 0; })
-        .wait_text("Goodbye, alice.")
-        .key(0, SC_ALT_X);
+        });
+    quit(s);
     EXPECT_EQ(run(s), 0);
 }
 
