@@ -26,6 +26,8 @@ awk 'BEGIN {
   }
   printf ";\n)\n"
 }' >"$work/game.sgf"
+# The port named, so that the program goes straight to terminal mode.
+printf 'port=com2:\nbaud=2400\nparity=none\n' >"$work/zavik.cnf"
 
 cat >"$work/load.keys" <<'EOF'
 type \x20

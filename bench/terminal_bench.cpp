@@ -4,6 +4,8 @@
 //   KeystrokeToLine:  a key pressed until its byte is on the line.
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include "control/zavik.h"
 #include "platform/vpc.h"
@@ -53,8 +55,32 @@ void hook(void *ctx)
     r->next();
 }
 
+// The program's directory for the runs: a configuration that names the port, so that the
+// program goes straight to terminal mode.
+bool make_home(benchmark::State &state, std::string *home)
+{
+    char dir[] = "/tmp/zavik-bench-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no scratch directory");
+        return false;
+    }
+    *home = dir;
+    FILE *f = fopen((*home + "/zavik.cnf").c_str(), "w");
+    if (!f) {
+        state.SkipWithError("no configuration file");
+        return false;
+    }
+    fputs("port=com2:\nbaud=2400\nparity=none\n", f);
+    fclose(f);
+    setenv("ZAVIK_HOME", dir, 1);
+    return true;
+}
+
 void run_program(benchmark::State &state, bool (*done)(Run *), void (*next)(void))
 {
+    std::string home;
+    if (!make_home(state, &home))
+        return;
     vpc_reset();
     vpc_virtual_clock(true);
     char err[200] = "";
@@ -69,6 +95,9 @@ void run_program(benchmark::State &state, bool (*done)(Run *), void (*next)(void
     zavik_main(1, argv);
     vpc_set_idle_hook(nullptr, nullptr);
     vpc_line_sent(PORT);
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    unsetenv("ZAVIK_HOME");
 }
 
 void BM_LineByteToScreen(benchmark::State &state)

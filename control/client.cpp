@@ -646,8 +646,9 @@ static void key_setup(void)
     if (d_mode == 2)
         my_closegraph();
     int result = setup_menu(6);
+    if (d_mode == 2)
+        init_graphic();                // d_mode 1 when the graphics display does not open
     if (d_mode == 2) {
-        init_graphic();
         init_mouse();
         if (boardon)
             redrawboard(0);
@@ -780,6 +781,10 @@ void client_mode(void)
     sendstr("toggle client true");
     sendstr(line_end);
     show_stat(0);
+    // The client screen opens all the same: a cable without carrier detect must work.
+    if (!carrier_detect())
+        putstr("The line is not connected. Press F2 for the terminal and call a server:\n"
+               "ATDT practice for the practice server, or ATDT host:port.\n", txt_cols[1]);
 
     while (d_mode == 1 || d_mode == 2) {
         int r = getmessage(mesg, 1);

@@ -257,14 +257,26 @@ void myexit(int status)
 
 static int on_ctrl_break(void) { myexit(1); }
 
-// The quit keys of terminal mode: everything is put back as the program found it.
-static void quit(int hangup)
+// The log and the friends list closed, the palette back, the port released.
+static void release(int hangup)
 {
     if (DEBUG)
         close_dump();
     closelistfile();
     reset_pal();
     close_com(hangup);
+}
+
+void quit_at_once(int status)
+{
+    release(1);
+    exit(status);
+}
+
+// The quit keys of terminal mode: everything is put back as the program found it.
+static void quit(int hangup)
+{
+    release(hangup);
     textmode(org_ti.currmode);
     window(org_ti.winleft, org_ti.wintop, org_ti.winright, org_ti.winbottom);
     textattr(org_ti.attribute);
@@ -393,7 +405,7 @@ static int env_on(const char *name)
     return value && strcmp(value, "1") == 0;
 }
 
-int zavik_main(int, char **)
+int zavik_main(int argc, char **argv)
 {
     gettextinfo(&org_ti);
     textmode(3);
@@ -401,13 +413,18 @@ int zavik_main(int, char **)
     copy_right();
     initialize();
 
-    // The configuration file and the command line are not read yet: the port opens with the
-    // defaults (COM2, 2400 baud, no parity). The debug log can be asked for from outside.
+    int complete = readrc();           // the file names the port, baud rate and parity
+    int menufirst = doargs(argc, argv) == 0;
+    // ZAVIK_DEBUG=1 and ZAVIK_TERM_DEBUG=1 ask for the debug log from outside, as "-d" and
+    // the key "term_debug" do.
     if (env_on("ZAVIK_DEBUG"))
         DEBUG = 1;
     if (env_on("ZAVIK_TERM_DEBUG"))
         TERM_DEBUG = 1;
-    init_com();
+    if (!complete || menufirst)
+        setup_menu(9);                 // opens the port when it is left
+    else
+        init_com();
 
     textattr(term_attr[0]);
     clrscr();

@@ -40,6 +40,9 @@ extern int firstswitch;
 int zavik_main(int argc, char **argv);   // the program; returns when the user quits
 void initialize(void);
 [[noreturn]] void myexit(int status);
+// Ends the program at once, leaving the screen as it is ("q" in the setup menu): the log and
+// the friends list are closed, the palette restored and the line hung up.
+[[noreturn]] void quit_at_once(int status);
 void copy_right(void);
 void draw_box(int left, int top, int right, int bottom);
 void init_dump(void);       // opens the next free dump file as the debug log

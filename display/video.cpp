@@ -295,15 +295,18 @@ void printtext(const char *text, int col, int row, int colour)
 // --- The pager -----------------------------------------------------------------------------
 
 // Draws len characters of text on consecutive pager rows from row on.
+// The terminal's help is being paged: the text screen is drawn in terminal mode too.
+static int termpaging = 0;
+
 static void printrows(const char *text, size_t len, int row)
 {
-    if (d_mode == 0)
+    if (d_mode == 0 && !termpaging)
         return;
     mouse_off();
     int n = 0;
     auto flush = [&]() {
         rowbuf[n] = '\0';
-        if (d_mode == 1) {
+        if (d_mode != 2) {
             move(row, 0);
             clreol();
             cputs(rowbuf);
@@ -344,11 +347,19 @@ void printstr(const char *text, int row, int)
     printrows(text, strlen(text), row);
 }
 
+static void bigmess_pages(int nlines, const char *text);
+
 void bigmess(int nlines, const char *text)
 {
     // Nothing to show: no page, and no key taken for one.
     if (d_mode == 0 || text[0] == '\0')
         return;
+    bigmess_pages(nlines, text);
+}
+
+// The pages, on the text screen (client mode or, for termpager, terminal mode) or in graphics.
+static void bigmess_pages(int nlines, const char *text)
+{
     // The pages are cut by length from the caller's text, which stays untouched, so the pager
     // needs no copy of its own.
     const int P = (d_mode == 2) ? text_rows + 4 : PAGE_ROWS;
@@ -359,7 +370,7 @@ void bigmess(int nlines, const char *text)
     }
     struct text_info ti = {};
     mouse_off();
-    if (d_mode == 1) {
+    if (d_mode != 2) {
         gettext(1, 1, 80, 25, savescr);
         savecon(&ti);
         window(2, 2, 80, 25);
@@ -389,7 +400,7 @@ void bigmess(int nlines, const char *text)
         if (pagecount == P) {
             // A full page covers the whole screen, the status line, the first column and the
             // command lines included, so that nothing of the board shows through.
-            if (d_mode == 1) {
+            if (d_mode != 2) {
                 window(1, 1, 80, 25);
                 clrscr();
                 window(2, 2, 80, 25);
@@ -401,7 +412,7 @@ void bigmess(int nlines, const char *text)
         getch();
         page = next;
     } while (remaining > 0);
-    if (d_mode == 1) {
+    if (d_mode != 2) {
         window(ti.winleft, ti.wintop, ti.winright, ti.winbottom);
         puttext(1, 1, 80, 25, savescr);
         textattr(ti.attribute);
@@ -412,6 +423,15 @@ void bigmess(int nlines, const char *text)
     paging = 0;
     mouse_on();
     show_stat(0);
+}
+
+void termpager(int nlines, const char *text)
+{
+    if (d_mode != 0)
+        return;
+    termpaging = 1;
+    bigmess_pages(nlines, text);
+    termpaging = 0;
 }
 
 void clear_text_screen(void)

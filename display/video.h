@@ -61,6 +61,7 @@ void addstring(const char *text, int colour);
 void addchar(int ch, int colour);
 void printtext(const char *text, int col, int row, int colour);
 void bigmess(int nlines, const char *text);
+void termpager(int nlines, const char *text);   // bigmess on the terminal's screen (F1)
 int pager_showing(void);    // the pager has the screen in place of the board: 1 or 0
 void printstr(const char *text, int row, int colour);
 void clear_text_screen(void);

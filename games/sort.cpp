@@ -167,12 +167,24 @@ int choose(const SortWord (&words)[N], const char *word, sortfunc *chosen)
     return 1;
 }
 
+// The keyword of the sort in use; "none" when the list is not sorted.
+template <size_t N>
+const char *chosen(const SortWord (&words)[N], sortfunc fn)
+{
+    for (const SortWord &w : words)
+        if (w.fn == fn)
+            return w.word;
+    return "none";
+}
+
 constexpr int WEAVEMAX = MAXWHO;   // the scratch array of weave: every pointer of whoptr
 
 }  // namespace
 
 int choosesort(const char *word) { return choose(whowords, word, &whosort); }
 int choosegamesort(const char *word) { return choose(gameswords, word, &gamessort); }
+const char *whosortname(void) { return chosen(whowords, whosort); }
+const char *gamesortname(void) { return chosen(gameswords, gamessort); }
 
 // --- Who comparators ---------------------------------------------------------------------
 

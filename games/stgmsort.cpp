@@ -345,10 +345,11 @@ void gameover(void)
 
 void handleterm(void) { myexit(0); }
 
+// In terminal mode too the help is paged: its 60 lines would scroll past the screen.
 void help(void)
 {
     if (d_mode == 0)
-        empty_com_buffer(helpmsg);
+        termpager(HELPLINES, helpmsg);
     else if (boardon)
         bigmess(HELPLINES, helpmsg);
     else

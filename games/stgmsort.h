@@ -44,6 +44,8 @@ extern sortfunc whosort;     // over elements of whoptr; nullptr: no sorting
 extern sortfunc gamessort;   // over elements of gameorder; nullptr: no sorting
 int choosesort(const char *word);
 int choosegamesort(const char *word);
+const char *whosortname(void);     // the keyword of the sort in use: "name", ... "none"
+const char *gamesortname(void);    // "number" or "none"
 int namesort(const void *a, const void *b);
 int ranksort(const void *a, const void *b);
 int gamesort(const void *a, const void *b);

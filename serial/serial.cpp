@@ -169,6 +169,8 @@ static int carrier_up(void)
     return 1;
 }
 
+int carrier_detect(void) { return port_open && carrier_up(); }
+
 void watch_carrier(void)
 {
     if (port_open)

@@ -37,6 +37,7 @@ int ringbytes(void);            // bytes waiting in the ring
 unsigned char ringpeek(void);   // the byte at the read position (only while ringbytes() > 0)
 void ringconsume(void);         // drop that byte; lets the sender go again at the low-water mark
 void watch_carrier(void);       // note whether the far end's carrier is up (see LINELOST)
+int carrier_detect(void);       // 1 while the port is open and the far end's carrier is up
 
 // --- Terminal emulation ------------------------------------------------------------------
 void empty_com_buffer(const char *msg);

@@ -705,16 +705,39 @@ std::string longhelp()
     return s;
 }
 
-TEST_F(Games, HelpInTerminalModeGoesThroughTheTerminal)
+TEST_F(Games, HelpInTerminalModeIsPagedAndTheScreenComesBack)
 {
     d_mode = 0;
     window(1, 1, 80, 24);
     textattr(0x17);
     clrscr();
-    helpmsg = SHORTHELP;
+    cputs("terminal text");
+    // A help of 60 lines: a page with nothing on it takes no key, so the text fills the pages.
+    const std::string text = longhelp();
+    helpmsg = text.c_str();
+    int pages = 0;
+    bool one = false, two = false;
+    struct Ctx {
+        int *pages;
+        bool *one, *two;
+    } ctx{&pages, &one, &two};
+    // Each page waits for a key: the page is looked at, then a key goes on.
+    vpc_set_idle_hook(
+        [](void *p) {
+            auto *c = static_cast<Ctx *>(p);
+            (*c->pages)++;
+            *c->one = *c->one || onscreen("help line 01");
+            *c->two = *c->two || onscreen("help line 60");
+            vpc_key(' ', 0x39);
+        },
+        &ctx);
     help();
-    EXPECT_TRUE(onscreen("help line one"));
-    EXPECT_TRUE(onscreen("help line two"));
+    vpc_set_idle_hook(nullptr, nullptr);
+    EXPECT_EQ(pages, 3);   // the help's 65 lines, 22 to a page
+    EXPECT_TRUE(one);
+    EXPECT_TRUE(two);
+    EXPECT_TRUE(onscreen("terminal text"));   // the terminal's screen is back
+    EXPECT_FALSE(onscreen("help line 01"));
     EXPECT_EQ(vpc_line_sent(PORT), "");
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include "tests/line_loopback.h"
@@ -149,24 +150,46 @@ TEST(Modem, DialsANameThroughTheResolverAndThroughThePhoneBook)
     }
 }
 
-TEST(Modem, DialsThatReachNobodyGiveNoCarrier)
+TEST(Modem, DialsThatReachNobodySayWhyBeforeNoCarrier)
 {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
     LoopServer closed;
     std::string refused = closed.addr();
     closed.stop_listening();
-    const std::string targets[] = {
-        refused,                  // nobody listens there
-        "no-such-host.invalid",   // the name does not resolve
-        "5551234",                // a phone number with no phone-book entry
+    const std::string book = dir.file("zavik.dir");
+    const struct {
+        std::string target, why;
+        bool with_book;
+    } cases[] = {
+        {refused, "cannot connect to " + refused + ": Connection refused", false},
+        {"no-such-host.invalid", "cannot resolve no-such-host.invalid: ", false},
+        {"nosuchname", "nosuchname is not in the phone book " + book + ", nor a host name (",
+         false},
+        {"5551234", "5551234: there is no phone book " + book, false},
+        {"5551234", "5551234 is not in the phone book " + book, true},
     };
-    for (const std::string &t : targets) {
-        SCOPED_TRACE(t);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target);
+        if (c.with_book) {
+            FILE *f = fopen("zavik.dir", "w");
+            ASSERT_NE(f, nullptr);
+            fprintf(f, "igs igs.joyjoy.net:6969\n");
+            fclose(f);
+        }
         auto dev = modem();
-        std::string cmd = "ATDT" + t + "\r";
-        EXPECT_EQ(type(*dev, cmd, "NO CARRIER\r\n", 5000), cmd + "\r\nNO CARRIER\r\n");
+        std::string cmd = "ATDT" + c.target + "\r";
+        std::string got = type(*dev, cmd, "NO CARRIER\r\n", 5000);
+        // The command's echo, the diagnostic line, then the result code as it always was.
+        EXPECT_EQ(got.substr(0, cmd.size() + 2 + c.why.size()), cmd + "\r\n" + c.why) << got;
+        EXPECT_EQ(got.substr(got.size() - 14), "\r\nNO CARRIER\r\n");
+        EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 3) << got;   // one line each
         EXPECT_FALSE(dev->carrier());
         EXPECT_EQ(type(*dev, "AT\r", "OK\r\n"), "AT\r\r\nOK\r\n");
     }
+    // Numeric results and quiet mode stay as they were: no diagnostic.
+    auto dev = modem();
+    EXPECT_EQ(type(*dev, "ATV0\rATDT5551234\r", "3\r"), "ATV0\r0\rATDT5551234\r3\r");
 }
 
 TEST(Modem, AFarEndThatHangsUpAtOnceIsBusy)

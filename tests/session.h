@@ -101,14 +101,26 @@ private:
 
 // A whole run of zavik_main on a fresh virtual PC. The program's directory (ZAVIK_HOME and the
 // current directory) is a temporary one that goes with the test, and the standard streams
-// are on the virtual screen.
+// are on the virtual screen. The directory holds a configuration file that names the port,
+// the baud rate and the parity, so that the program goes straight to terminal mode on COM2;
+// a test of the first start removes it.
 class ProgramTest : public VpcTest {
 protected:
+    static constexpr char CONFIG[] = "port=com2:\nbaud=2400\nparity=none\n";
+
     void SetUp() override
     {
         VpcTest::SetUp();
         ASSERT_TRUE(dir.ok());
+        write_config(CONFIG);
         vpc_capture_stdio(true);
+    }
+    void write_config(const std::string &text)
+    {
+        FILE *f = fopen(dir.file("zavik.cnf").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
     }
     void TearDown() override
     {
@@ -116,13 +128,17 @@ protected:
         VpcTest::TearDown();
     }
 
-    // Runs the program to its end; the session must have used every step.
-    int run(Session &s)
+    // Runs the program to its end with these arguments; the session must have used every
+    // step.
+    int run(Session &s, std::vector<std::string> args = {})
     {
-        char name[] = "zavik";
-        char *argv[] = {name, nullptr};
+        args.insert(args.begin(), "zavik");
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         s.install();
-        int status = zavik_main(1, argv);
+        int status = zavik_main((int)args.size(), argv.data());
         vpc_set_idle_hook(nullptr, nullptr);
         EXPECT_TRUE(s.finished());
         return status;

@@ -122,14 +122,23 @@ TEST_F(StartupTest, KeysGoToTheLineAsTypedAndUnknownExtendedKeysSendNothing)
     EXPECT_EQ(run(s), 0);
 }
 
-TEST_F(StartupTest, F1ShowsTheHelpInTheTerminalAndSendsNothing)
+TEST_F(StartupTest, F1PagesTheHelpInTheTerminalAndSendsNothing)
 {
     std::string sent;
     Session s;
     s.keys("x")
         .wait_text(HINT)
         .key(0, 0x3B)                                         // F1
+        .wait_text("Client commands:")                        // a page at a time
+        .then([] {
+            EXPECT_EQ(vpc_screen_utf8().find("Alt-Z quits without hanging up."),
+                      std::string::npos);
+            return true;
+        })
+        .keys("  ")
         .wait_text("Alt-Z quits without hanging up.")
+        .keys(" ")                                            // the last page
+        .wait_text(HINT)                                      // the terminal's screen again
         .keys("z")
         .wait_sent("z", &sent)
         .then([&] {

@@ -45,7 +45,7 @@ constexpr int LINE_ECHO = 1;
 constexpr int LINE_REDIAL = 2;
 
 // Builds the device a name stands for ("modem", "tcp:HOST:PORT", "tty:DEVICE", "exec:COMMAND",
-// "test"). nullptr with a message in err on failure.
+// "practice", "test"). nullptr with a message in err on failure.
 std::unique_ptr<LineDevice> make_line_device(const char *device, char *err, size_t errlen);
 
 std::unique_ptr<LineDevice> make_modem_line(char *err, size_t errlen);
@@ -53,3 +53,8 @@ std::unique_ptr<LineDevice> make_tcp_line(const char *hostport, char *err, size_
 std::unique_ptr<LineDevice> make_tty_line(const char *device, char *err, size_t errlen);
 std::unique_ptr<LineDevice> make_exec_line(const char *command, char *err, size_t errlen);
 std::unique_ptr<LineDevice> make_test_line();
+std::unique_ptr<LineDevice> make_practice_line(char *err, size_t errlen);
+
+class FarEnd;
+// A telnet line on a connected socket; far, when given, is ended after the line closes.
+std::unique_ptr<LineDevice> make_telnet_line(int fd, std::unique_ptr<FarEnd> far);

@@ -4,17 +4,27 @@
 //   command  bytes from the computer are echoed and collected into AT command lines; a call
 //            may still be up after the escape sequence (ATO goes back to it, ATH ends it)
 //   dialing  the host is being looked up and connected to; any key aborts
+//
+// A call that fails says why on a line of its own before its NO CARRIER, as a modem's
+// diagnostic line: the name is not in the phone book, the host name does not resolve, the
+// connection was refused or not answered. "ATDT practice" calls the practice server, a
+// built-in phone-book entry that one in zavik.dir overrides.
 //   online   bytes pass both ways through telnet; "+++" framed by silence returns to command
 //            mode
 #include "platform/line/line.h"
 #include "platform/line/line_io.h"
 #include "platform/line/phonebook.h"
+#include "platform/line/practice.h"
+#include "platform/io.h"
 #include "platform/line/telnet.h"
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 // ============================================================================================
 // Constants
@@ -112,6 +122,7 @@ namespace {
 class Modem : public LineDevice {
 public:
     Modem() { reset(); }
+    ~Modem() override { hangup(); }
 
     int recv(unsigned char *b) override;
     void send(unsigned char b) override;
@@ -142,12 +153,14 @@ private:
     }
     void result(Result r);
     void info(const char *text);
+    __attribute__((format(printf, 2, 3))) void diagnostic(const char *fmt, ...);
     // --- commands ---
     void command_byte(unsigned char b);
     void execute(const char *line);
     bool number(const char *line, size_t *i, int max, int *value);
     bool sregister(const char *line, size_t *i);
     void dial(const char *dialstring);
+    void call_practice();
     // --- calls ---
     void dial_step();
     void connected(int fd);
@@ -187,6 +200,10 @@ private:
     int answered_fd_ = -1;       // connected, waiting to see whether the far end is busy
     long long answered_at_ = 0;
     long long dial_deadline_ = 0;
+    char dial_host_[LINE_HOSTLEN] = "";
+    int dial_port_ = 0;
+    bool dial_listed_ = false;   // the host came from the phone book
+    std::unique_ptr<PracticeCall> practice_;   // the far end, when it is the practice server
     std::unique_ptr<TelnetLink> link_;
 
     // escape sequence
@@ -238,6 +255,22 @@ void Modem::info(const char *text)
                  sreg_[S_LF]);
     else
         snprintf(out, sizeof out, "%s%c%c", text, sreg_[S_CR], sreg_[S_LF]);
+    put(out);
+}
+
+// Why a call failed, on a line of its own before the result code; only with word results, so
+// that programs reading numeric or no results see what they always saw.
+void Modem::diagnostic(const char *fmt, ...)
+{
+    if (quiet_ || !verbose_)
+        return;
+    char text[200];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    char out[208];
+    snprintf(out, sizeof out, "%c%c%s", sreg_[S_CR], sreg_[S_LF], text);
     put(out);
 }
 
@@ -529,18 +562,33 @@ void Modem::dial(const char *dialstring)
     }
     char entry[LINE_HOSTLEN + 8];
     bool listed = phonebook_lookup(target, entry, sizeof entry) != 0;
+    if (!listed && strcasecmp(target, PRACTICE_NAME) == 0) {
+        snprintf(entry, sizeof entry, "%s", PRACTICE_NAME);   // the built-in entry
+        listed = true;
+    }
+    if (listed && strcasecmp(entry, PRACTICE_NAME) == 0) {
+        call_practice();
+        return;
+    }
     if (!listed && strspn(target, "0123456789-") == n) {
-        result(RES_NO_CARRIER);   // a telephone number the phone book has no host for
+        // a telephone number the phone book has no host for
+        const char *book = progfile(PHONEBOOK_FILE);
+        if (::access(book, R_OK) == 0)
+            diagnostic("%s is not in the phone book %s", target, book);
+        else
+            diagnostic("%s: there is no phone book %s", target, book);
+        result(RES_NO_CARRIER);
         return;
     }
     const char *where = listed ? entry : target;
-    char host[LINE_HOSTLEN];
     int port;
-    if (line_parse_hostport(where, MODEM_DEFAULT_PORT, host, sizeof host, &port) != 0) {
+    if (line_parse_hostport(where, MODEM_DEFAULT_PORT, dial_host_, sizeof dial_host_, &port) != 0) {
         result(RES_ERROR);
         return;
     }
-    dialer_.start(host, port);
+    dial_port_ = port;
+    dial_listed_ = listed;
+    dialer_.start(dial_host_, port);
     mode_ = DIALING;
     dial_deadline_ = line_clock_ms() + sreg_[S_CARRIER] * 1000LL;
     dial_step();
@@ -553,7 +601,21 @@ void Modem::dial_step()
     long long now = line_clock_ms();
     if (answered_fd_ < 0) {
         Connector::State st = dialer_.step();
-        if (st == Connector::FAILED || (st == Connector::RUNNING && now >= dial_deadline_)) {
+        if (st == Connector::FAILED) {
+            if (dialer_.resolved())
+                diagnostic("cannot connect to %s:%d: %s", dial_host_, dial_port_, dialer_.error());
+            else if (!dial_listed_ && !strpbrk(dial_host_, ".:"))
+                diagnostic("%s is not in the phone book %s, nor a host name (%s)", dial_host_,
+                           progfile(PHONEBOOK_FILE), dialer_.error());
+            else
+                diagnostic("cannot resolve %s: %s", dial_host_, dialer_.error());
+            hangup();
+            result(RES_NO_CARRIER);
+            return;
+        }
+        if (st == Connector::RUNNING && now >= dial_deadline_) {
+            diagnostic("no answer from %s:%d within %d seconds", dial_host_, dial_port_,
+                       sreg_[S_CARRIER]);
             hangup();
             result(RES_NO_CARRIER);
             return;
@@ -589,12 +651,28 @@ void Modem::connected(int fd)
     result(RES_CONNECT);
 }
 
-// Ends the call or the dial; the modem is in command mode afterwards.
+// The practice server answers at once, on a line of its own.
+void Modem::call_practice()
+{
+    int fd = -1;
+    char why[200];
+    practice_ = PracticeCall::start(&fd, why, sizeof why);
+    if (!practice_) {
+        diagnostic("%s", why);
+        result(RES_NO_CARRIER);
+        return;
+    }
+    connected(fd);
+}
+
+// Ends the call or the dial; the modem is in command mode afterwards. The connection goes
+// first, so that the practice server sees its line end and stops by itself.
 void Modem::hangup()
 {
     dialer_.cancel();
     line_close(&answered_fd_);
     link_.reset();
+    practice_.reset();
     mode_ = COMMAND;
     scan_ = WANT_A;
     pluses_ = 0;

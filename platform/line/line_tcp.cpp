@@ -1,7 +1,9 @@
-// A direct TCP connection (telnet) as a line device: a null-modem cable to a server. When the
-// connection drops, a carriage return from the program calls the same address again.
+// A direct TCP connection (telnet) as a line device: a null-modem cable to a server; also the
+// cable to the practice server, a child on a socket pair. When a connection to an address
+// drops, a carriage return from the program calls the same address again.
 #include "platform/line/line.h"
 #include "platform/line/line_io.h"
+#include "platform/line/practice.h"
 #include "platform/line/telnet.h"
 #include <cstdio>
 #include <string>
@@ -15,8 +17,11 @@ namespace {
 
 class TcpLine : public LineDevice {
 public:
-    TcpLine(int fd, const char *host, int port)
-        : link_(std::make_unique<TelnetLink>(fd)), host_(host), port_(port) {}
+    // host "" (a far end of ours): nothing to call again.
+    TcpLine(int fd, std::unique_ptr<FarEnd> far, const char *host, int port)
+        : link_(std::make_unique<TelnetLink>(fd)), far_(std::move(far)), host_(host),
+          port_(port) {}
+    ~TcpLine() override { close_line(); }
 
     int recv(unsigned char *b) override
     {
@@ -36,14 +41,14 @@ public:
         }
         if (link_)
             link_->send(b);
-        else if (b == '\r' && !calling_ && dtr_)
+        else if (b == '\r' && can_call() && !calling_ && dtr_)
             call();
     }
 
     void control(bool dtr, bool rts) override
     {
         if (dtr_ && !dtr) {
-            link_.reset();   // DTR dropped: the cable is unplugged
+            close_line();    // DTR dropped: the cable is unplugged
             dialer_.cancel();
             calling_ = false;
         }
@@ -67,7 +72,7 @@ public:
         if (calling_)
             call_step();
         if (link_ && !link_->service())
-            link_.reset();
+            close_line();
         pull();
     }
 
@@ -75,16 +80,24 @@ public:
     {
         if (link_)
             return link_->remote_echo() ? 0 : LINE_ECHO;
-        return calling_ || !rx_.empty() ? 0 : LINE_REDIAL;
+        return can_call() && !calling_ && rx_.empty() ? LINE_REDIAL : 0;
     }
 
 private:
     bool reading() const { return link_ && rts_ && !xoff_ && rx_.room() > 0; }
+    bool can_call() const { return !host_.empty(); }
 
     void pull()
     {
         if (reading() && link_->fill(rx_, rx_.room()) < 0)
-            link_.reset();   // the far end closed: what it sent is still in rx_
+            close_line();    // the far end closed: what it sent is still in rx_
+    }
+
+    // The connection first, so that a far end of ours sees its line end and stops by itself.
+    void close_line()
+    {
+        link_.reset();
+        far_.reset();
     }
 
     // The same address again, without blocking the machine; a call that fails leaves the line
@@ -109,6 +122,7 @@ private:
     }
 
     std::unique_ptr<TelnetLink> link_;
+    std::unique_ptr<FarEnd> far_;
     RxQueue rx_;
     bool dtr_ = false;   // DTR has been raised (only a drop after that closes the line)
     bool rts_ = true;
@@ -133,5 +147,10 @@ std::unique_ptr<LineDevice> make_tcp_line(const char *hostport, char *err, size_
     int fd = line_connect_wait(host, port, TCP_CONNECT_MS, err, errlen);
     if (fd < 0)
         return nullptr;
-    return std::make_unique<TcpLine>(fd, host, port);
+    return std::make_unique<TcpLine>(fd, nullptr, host, port);
+}
+
+std::unique_ptr<LineDevice> make_telnet_line(int fd, std::unique_ptr<FarEnd> far)
+{
+    return std::make_unique<TcpLine>(fd, std::move(far), "", 0);
 }

@@ -2,7 +2,7 @@
 # In a real terminal (tmux): a match on the character board, its stones in CP437 glyphs and
 # DOS colours, and a mouse click on an intersection sent as the user's move (D4), which the
 # board shows once the server sends it back; then quit logs off and the terminal is as before.
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 
 cat >"$T/match.txt" <<'EOF2'
 on games 5

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Every key typed before the quit reaches the server, Enter included, however soon the quit
 # follows it.
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 
 printf 'send ready\nexpect-close\n' >"$T/ready.txt"
 start_stub line "$T/ready.txt"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # A COM device that cannot be opened is told to the user at start, in a terminal: the message
 # stays readable until the user presses Enter, and then the program runs with that port empty.
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 
 tmux_zavik missing 80 25 ZAVIK_COM2=tty:/nonexistent/ttyS9
 wait_pane "Press Enter to go on." || fail "no pause after the message"

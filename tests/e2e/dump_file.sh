@@ -3,7 +3,7 @@
 # ZAVIK_TERM_DEBUG the dump file holds the shown message, every received byte in its readable
 # form, the decoded sequences and every string sent (">%s<"), in order. With all nine dump
 # names taken the program asks on the screen and reads the answer from the keyboard.
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 
 # CR NUL is how telnet sends a bare CR: it reaches the terminal as CR alone.
 cat >"$T/traffic.txt" <<'EOF'

@@ -3,7 +3,7 @@
 # program is stopped for a while, and no byte is lost. The server checks every byte from the
 # program's own cursor reports (tests/drivers/floodserver.cpp); while the program does not read,
 # the server cannot send.
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 
 total=10000000
 "$B/drivers/floodserver" -p "$T/flood.port" -n $total -m "$T/flood.mark" -M 1000000 \

@@ -1,20 +1,41 @@
 # Shared helpers of the end-to-end scripts. Each script starts with
-#   . "$2/tests/e2e/lib.sh" "$1" "$2"
-# (CTest passes the build and the source directory). It gets:
+#   . "$(dirname "$0")/lib.sh" "$@"
+# and is run as CTest runs it, `bash tests/e2e/NAME.sh BUILD SOURCE`, or by hand with no
+# arguments from anywhere: the source is then the tree the script is in, and the build the
+# first of its build-test/ (tools/test-all's) and build/ that holds the test programs. It gets:
 #   B, S        the build and source directories
 #   T           a private temporary directory, removed at the end
 #   TR          the committed server transcripts
 # and every process started through these helpers is ended when the script ends, however it
 # ends. Waits poll with a time limit (milliseconds); nothing sleeps for a fixed long time.
 set -u
-B=$(cd "$1" && pwd)
-S=$(cd "$2" && pwd)
+e2e_usage()
+{
+    echo "usage: bash $0 [BUILD [SOURCE]]" >&2
+    echo "$1" >&2
+    echo "Build one with tools/test-all (build-test/), or:" >&2
+    echo "  cmake -S $S -B $S/build && cmake --build $S/build -j8" >&2
+    exit 2
+}
+S=$(cd "${2:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd) || exit 2
+if [ $# -ge 1 ]; then
+    B=$(cd "$1" 2>/dev/null && pwd) || e2e_usage "There is no build directory $1."
+else
+    B=""
+    for b in "$S/build-test" "$S/build"; do
+        if [ -x "$b/zavik" ] && [ -x "$b/igsstub" ] && [ -d "$b/drivers" ]; then B=$b; break; fi
+    done
+    [ -n "$B" ] || e2e_usage "There is no build with the test programs in $S/build-test or $S/build."
+fi
 TR=$S/tests/fixtures/transcripts
 T=$(mktemp -d "${TMPDIR:-/tmp}/zavik-e2e.XXXXXX")
 export LC_ALL=C.UTF-8
 unset ZAVIK_DISPLAY ZAVIK_KEYS ZAVIK_DEBUG ZAVIK_TERM_DEBUG ZAVIK_COM1 ZAVIK_COM2 ZAVIK_COM3 ZAVIK_COM4
 export ZAVIK_HOME=$T/home
 mkdir -p "$ZAVIK_HOME"
+# A configuration that names the port, the baud rate and the parity: the program goes straight
+# to terminal mode on COM2. A script of the first start removes it.
+printf 'port=com2:\nbaud=2400\nparity=none\n' >"$ZAVIK_HOME/zavik.cnf"
 cd "$T" || exit 1
 
 E2E_PIDS=()
@@ -193,6 +214,20 @@ PANE_FLAGS+=' #{mouse_sgr_flag} #{wrap_flag} #{origin_flag} #{scroll_region_uppe
 PANE_FLAGS+=' #{scroll_region_lower}'
 pane_flags() { tm display-message -p -t t "$PANE_FLAGS"; }
 
+# tmux_pane COLS ROWS COMMAND: a fresh session "t" of that size running COMMAND on the private
+# tmux server, in place of the one before. A session that stays ("keep") holds the server up
+# meanwhile: a server told to end (kill-server) goes on taking new clients for a moment, only
+# to drop them ("server exited unexpectedly"), so a new session right after it may be lost.
+tmux_pane()
+{
+    E2E_TMUX=zavik-e2e-$$
+    tm has-session -t keep 2>/dev/null ||
+        tm -f /dev/null new-session -d -s keep "sleep 100000" || fail "tmux did not start"
+    tm kill-session -t t 2>/dev/null
+    tm new-session -d -s t -x "$1" -y "$2" "$3" || fail "tmux did not start a pane"
+    tm set-option -t t status off >/dev/null
+}
+
 # tmux_zavik NAME COLS ROWS [VAR=VALUE...]: the real program in a new pane of that size on a
 # private tmux server (target "t"), run from a shell that notes the tty modes before
 # ($T/NAME.before) and after ($T/NAME.after) and says "status=N" when the program ends. Sets
@@ -201,7 +236,6 @@ tmux_zavik()
 {
     local name=$1 cols=$2 rows=$3
     shift 3
-    E2E_TMUX=zavik-e2e-$$
     rm -f "$T/$name.before" "$T/$name.after" "$T/$name.pid"
     {
         echo "echo \$\$ >$(printf %q "$T/$name.pid")"
@@ -217,13 +251,7 @@ echo "status=\$?"
 stty -g >"$T/$name.after"
 exec sleep 600
 PANE
-    # A session that stays keeps the server up while the program's session is replaced.
-    tm has-session -t keep 2>/dev/null ||
-        tm -f /dev/null new-session -d -s keep "sleep 100000" || fail "tmux did not start"
-    tm kill-session -t t 2>/dev/null
-    tm new-session -d -s t -x "$cols" -y "$rows" "bash --norc --noprofile $T/$name.pane" ||
-        fail "tmux did not start a pane"
-    tm set-option -t t status off >/dev/null
+    tmux_pane "$cols" "$rows" "bash --norc --noprofile $T/$name.pane"
     wait_file "$T/$name.before" || fail "$name: the pane's shell did not start"
     PANE_FLAGS0=$(pane_flags)
     tm send-keys -t t Enter

@@ -2,7 +2,7 @@
 # The other things a COM port can hold, on the real binary: a serial device that does not
 # exist, a pty pair standing in for a serial cable (2400 baud, bytes both ways, bit 7 cleared),
 # and a program as the line (exec:).
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 
 # 1. A serial device that does not exist: a clear message, and the program runs on.
 keys missing <<EOF

@@ -4,7 +4,7 @@
 # direct tcp: line and exec: (the stand-in as a child). Each time terminal mode comes back with
 # "Connection closed" above the hint, keys typed to the dead line do no harm, and Alt-X ends the
 # program normally.
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 
 # The rows of a screen dump from the first that shows "Connection closed", blanks dropped.
 closed_rows() { sed -n '/Connection closed/,$p' "$1" | sed 's/ *$//' | grep -v '^$'; }

@@ -1,12 +1,10 @@
 #!/bin/bash
 # The host process around the virtual PC, with a small driver program run headless: key
 # scripts, dumps, the exit text, Ctrl-Break from a signal, and a COM device that cannot open.
-set -u
-build=$1
-driver=$build/drivers/vpc_driver
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*"; echo "--- stderr:"; cat "$tmp/err" 2>/dev/null; exit 1; }
+. "$(dirname "$0")/lib.sh" "$@"
+driver=$B/drivers/vpc_driver
+tmp=$T
+show "$tmp/err"
 
 export ZAVIK_COM1=test ZAVIK_COM2=test ZAVIK_COM3=test ZAVIK_COM4=test
 unset ZAVIK_DISPLAY

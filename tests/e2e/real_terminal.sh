@@ -2,7 +2,7 @@
 # The real binary in a real terminal (tmux): the splash with its frame and colours, the blue
 # terminal screen, a call to the stand-in with typing, a terminal too small, and the host
 # terminal given back exactly as it was after every way out.
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 
 # 1. A session: splash, hint, a call, typing, Alt-X.
 cat >"$T/hello.txt" <<'EOF'

@@ -1,14 +1,14 @@
 #!/bin/bash
 # Keys and clicks typed into a tmux pane reach the program as BIOS keystrokes; the glyphs and
 # colours of the screen show in the pane; Alt-X ends the program and the terminal is restored.
-source "$2/tests/e2e/term_tmux.bash" "$1"
+. "$(dirname "$0")/term_tmux.bash" "$@"
 
 start 80 25
 wait_for "ready" || fail "the driver did not start"
 
 # Glyphs and colours.
 glyphs=" ∙ ☻ + ░▓ ☺ ╔══╗║  bright  yellow on red  blink  grey"
-screen | sed -n 2p | grep -qF "$glyphs" || fail "glyph row"
+pane | sed -n 2p | grep -qF "$glyphs" || fail "glyph row"
 colours=$(tm capture-pane -p -e -t t | sed -n 2p)
 for sgr in $'\e[43m' $'\e[97m' $'\e[97m\e[44m bright' $'\e[93m\e[41m yellow on red' $'\e[5m'; do
     [[ $colours == *"$sgr"* ]] || fail "colour ${sgr#?} missing in row 2"
@@ -23,7 +23,7 @@ check() {
     tm send-keys -t t "$@"
     wait_for "#$n " || fail "no event #$n for '$*' (expected $expect)"
     local got
-    got=$(screen | grep "^#$n " | head -1)
+    got=$(pane | grep "^#$n " | head -1)
     [ "$got" = "#$n $expect" ] || fail "'$*': got '$got', expected '#$n $expect'"
 }
 
@@ -54,6 +54,6 @@ wait_for "#$n click 10 5" || fail "click"
 # Alt-X last: the driver shows it and quits.
 tm send-keys -t t M-x
 wait_for "status=0" || fail "Alt-X did not end the driver"
-screen | grep -qx "Bye" || fail "the exit text"
+pane | grep -qx "Bye" || fail "the exit text"
 modes_restored || fail "terminal modes differ after the end"
 echo ok

@@ -1,13 +1,13 @@
 #!/bin/bash
 # The host terminal is given back as it was however the program ends: Ctrl-Break from the
 # keyboard (Ctrl-\), SIGTERM (Ctrl-Break too) and a crash.
-source "$2/tests/e2e/term_tmux.bash" "$1"
+. "$(dirname "$0")/term_tmux.bash" "$@"
 
 # ends HOW STATUS: the driver started in a fresh pane ended with STATUS, the pane shows the
 # host's screen again (not the program's), and the terminal modes are as before.
 ends() {
     wait_for "status=$2" || fail "$1: the driver did not end with status $2"
-    screen | grep -q "keyecho:" && fail "$1: the program's screen is still shown"
+    pane | grep -q "keyecho:" && fail "$1: the program's screen is still shown"
     modes_restored || fail "$1: terminal modes differ afterwards"
 }
 
@@ -15,13 +15,13 @@ start 80 25
 wait_for "ready" || fail "the driver did not start"
 tm send-keys -t t -H 1c    # Ctrl-backslash
 ends "Ctrl-\\" 1
-screen | grep -qx "MY Exit" || fail "Ctrl-\\: the forced exit's text"
+pane | grep -qx "MY Exit" || fail "Ctrl-\\: the forced exit's text"
 
 start 80 25
 wait_for "ready" || fail "the driver did not start"
 kill -TERM "$(driver_pid)"
 ends SIGTERM 1
-screen | grep -qx "MY Exit" || fail "SIGTERM: the forced exit's text"
+pane | grep -qx "MY Exit" || fail "SIGTERM: the forced exit's text"
 
 start 80 25
 wait_for "ready" || fail "the driver did not start"

@@ -2,7 +2,7 @@
 # What a server draws in terminal mode lands where the terminal puts it: cursor moves, clears,
 # a scroll region, renditions, device status answers, bytes with bit 7 set and an overlong
 # escape sequence. The real binary on a direct line (tcp:) to the stand-in, headless.
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 
 cat >"$T/screen.txt" <<'EOF'
 # a clean screen, then text at absolute and relative places

@@ -2,7 +2,7 @@
 # A first session as a new user has it, on the real binary with the headless display: the
 # splash, the terminal screen with its hint, dialling a server through the modem, logging in
 # over telnet, typing to the server, the server hanging up, and dialling again.
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 
 # The server of the first call: IGS says it will not echo before its first prompt and takes
 # the echo over around the password; every key the user types after the prompt is recorded.

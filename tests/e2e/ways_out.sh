@@ -3,7 +3,7 @@
 # quit keys end normally and silently, Ctrl-Break and the signals that stand for it take the
 # forced exit ("MY Exit"), and the server sees the line hang up every time. (Alt-Z keeps DTR
 # up, but on a network line the connection closes with the process.)
-. "$2/tests/e2e/lib.sh" "$1" "$2"
+. "$(dirname "$0")/lib.sh" "$@"
 
 printf 'send hello from the server\nexpect-close\n' >"$T/hello.txt"
 
