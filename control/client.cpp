@@ -266,8 +266,9 @@ static bool game_on_board(const ServerMessage *m)
 static void show_status(ServerMessage *m)
 {
     const int asked = statusasked;
+    const bool ours = game_on_board(m);
     statusasked = 0;
-    if (!asked && !game_on_board(m)) {
+    if (!asked && !ours) {
         clock_putback(m);
         return;
     }
@@ -293,6 +294,8 @@ static void show_status(ServerMessage *m)
     snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, m->wname, RANKSIZE - 1, m->wrank);
     boardtitle(black, white);
     highlight(0, 0, 0, 0, m->btime, m->bbyo, m->wtime, m->wbyo);
+    if (!ours)
+        clock_putback(m);   // another game's clocks are shown, not kept for the game's
     // The block counts the stones each player took; the board shows the stones of each colour
     // that were captured, as during play.
     const int16_t caps[2] = {m->wcap, m->bcap};

@@ -324,6 +324,8 @@ TEST_F(Dispatch, OnlyTheGamesOwnStatusBoardOrOneAskedForIsDrawn)
     EXPECT_EQ(boardsize, 9);
     EXPECT_TRUE(has(screen(), "Black: erin (NR)")) << screen();
     EXPECT_TRUE(has(screen(), "White: frank (NR)"));
+    EXPECT_TRUE(has(screen(), "9:56")) << "its clocks shown";
+    EXPECT_EQ(mesg->btime, 560) << "and the game's kept";
 }
 
 // The final board counts the stones each player took; the board shows the stones of each
