@@ -13,20 +13,6 @@ printf 'send hello\nexpect-close\n' >"$T/silent.txt"
 # Client mode: game 7 observed, black to move; then nothing more comes.
 printf 'send hello\nexpect toggle client true\nsend 1 5\n' >"$T/hello.txt"
 printf 'expect-close\n' >"$T/quiet.txt"
-# measure NAME: CPU and memory of ZPID over the next $secs seconds.
-measure()
-{
-    sleep 1                                   # let start-up settle
-    local c0 c1 k0 k1 t0 t1 w0 w1
-    c0=$(cpu_ns "$ZPID") k0=$(ticks "$ZPID") w0=$(switches "$ZPID") t0=$(now_ns)
-    sleep "$secs"
-    c1=$(cpu_ns "$ZPID") k1=$(ticks "$ZPID") w1=$(switches "$ZPID") t1=$(now_ns)
-    printf 'idle, %-26s CPU %s%% of one core over %ss (%s ticks of %s Hz), %s wake-ups a second  %s\n' \
-        "$1" "$(percent $((c1 - c0)) $((t1 - t0)))" "$secs" $((k1 - k0)) "$(getconf CLK_TCK)" \
-        "$(awk -v w=$((w1 - w0)) -v s="$secs" 'BEGIN { printf "%.1f", w / s }')" \
-        "$(memory "$ZPID")"
-}
-
 for call in none up; do
     [ $call = up ] && start_stub silent -t $(((secs + 30) * 1000)) "$T/silent.txt"
     {
@@ -41,7 +27,7 @@ for call in none up; do
     } | keys "idle-$call"
     zavik_start "idle-$call"
     wait_file "$T/idle-$call.ready" 20000 || fail "the program did not reach terminal mode"
-    measure "headless, call $call"
+    measure_idle "headless, call $call"
     kill -TERM "$ZPID"
     wait_end "$ZPID" 10000
 done
@@ -63,7 +49,7 @@ start_stub observe -t $(((secs + 30) * 1000)) "$T/hello.txt" "$TR/observe-7-star
 } | keys idle-client
 zavik_start idle-client
 wait_file "$T/idle-client.ready" 20000 || fail "the program did not come to observe game 7"
-measure "client, clock running"
+measure_idle "client, clock running"
 kill -TERM "$ZPID"
 wait_end "$ZPID" 10000
 
@@ -71,6 +57,6 @@ tmux_zavik idle 80 25
 wait_pane "Press any key to continue" || fail "no splash in tmux"
 tm send-keys -t t Space
 wait_pane "Use F3" || fail "no terminal screen in tmux"
-measure "terminal in tmux"
+measure_idle "terminal in tmux"
 tm send-keys -t t M-x
 tmux_ended idle 0

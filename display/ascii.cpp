@@ -10,7 +10,9 @@
 #include "display/mouse.h"
 #include "display/statline.h"
 #include "display/video.h"
+#include "board/board.h"
 #include "platform/conio.h"
+#include "platform/graphics.h"
 
 int boardsize = -1;
 const char xAxisChars[20] = "ABCDEFGHJKLMNOPQRST";
@@ -40,6 +42,92 @@ constexpr int ARROWCOL = 4;
 constexpr int BUFLEN = 80;          // formatting buffer of one board-area line
 
 int boardattr(void) { return monochrome ? ATTR_MONO : ATTR_BOARD; }
+
+// --- Graphics: pixels of the board area --------------------------------------------------
+constexpr int GRA_TITLEMAX = 29;    // characters of a title line
+constexpr int GRA_PRISMAX = 25;     // characters of the capture counts
+
+// The centre of intersection (x, y).
+int gx(int x) { return (2 * x + 3) * res_x + (3 * res_x) / 2; }
+int gy(int y) { return (gra_boardwin.top + y + 2) * res_y + (3 * res_y) / 2; }
+
+// Writes at most width characters of s at board-area cell (row, col) in colour.
+void gput(int row, int col, const char *s, int colour, int width = AREACOLS)
+{
+    char buf[BUFLEN + 1];
+    snprintf(buf, sizeof buf, "%.*s", width < BUFLEN ? (width > 0 ? width : 0) : BUFLEN, s);
+    move(row, col);
+    gtext(buf, colour);
+}
+
+// The band of board-area row `row` from column c1 up to column c2, in the background.
+void gblank(int row, int c1, int c2)
+{
+    fillbar(c1 * res_x, (gra_boardwin.top + row) * res_y + 4, c2 * res_x,
+            (gra_boardwin.top + row + 1) * res_y + 3, gra_color[0]);
+}
+
+// The last-move line.
+void gblankmoveline(void)
+{
+    fillbar(0, (gra_boardwin.top + MOVEROW) * res_y, (servecols - 3) * res_x + 4,
+            (gra_boardwin.top + MOVEROW + 1) * res_y, gra_color[0]);
+}
+
+// The frame of the server text area and the line above the command line.
+void serverframe(void)
+{
+    const int left = 46 * res_x - 4, right = 79 * res_x + 4;
+    setcolor(gra_color[7]);
+    setlinestyle(SOLID_LINE, 0xFFFF, NORM_WIDTH);
+    rectangle(left, gra_serverwin.top * text_res_y + 6, right,
+              (gra_serverwin.top + text_rows + 4) * text_res_y + 6);
+    int y = (gra_serverwin.top + text_rows + 3) * text_res_y - 2;
+    line(left, y, right, y);
+}
+
+// The dots of the star points when the board is first drawn: lines a and size - a - 1, and
+// the centre of odd boards from 13 up.
+void gstardots(int size)
+{
+    int lines[3], n = 0;
+    int a = size >= 10 ? 3 : size >= 7 ? 2 : -1;
+    if (a >= 0) {
+        lines[n++] = a;
+        lines[n++] = size - a - 1;
+    }
+    if (size >= 13 && size % 2 == 1)
+        lines[n++] = (size - 1) / 2;
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            fillbar(gx(lines[i]) - 1, gy(lines[j]) - 1, gx(lines[i]) + 1, gy(lines[j]) + 1,
+                    gra_color[4]);
+}
+
+// The empty board: surface, labels, grid and star dots.
+void gboard(int size)
+{
+    const int R = res_x, S = res_y, top = gra_boardwin.top;
+    boardbar(3 * R + R / 2, (top + 3) * S, (2 * size + gra_boardwin.left + 3) * R + R / 2,
+             (top + size + 3) * S);
+    char label[8];
+    char letter[2] = {0, 0};
+    for (int i = size - 1; i >= 0; i--) {
+        snprintf(label, sizeof label, "%2d", size - i);
+        gput(i + top + 2, 1, label, gra_color[5]);
+        gput(i + top + 2, 2 * size + 4, label, gra_color[5]);
+        letter[0] = xAxisChars[i];
+        gput(top + 1, 2 * i + 4, letter, gra_color[5]);
+        gput(size + top + 2, 2 * i + 4, letter, gra_color[5]);
+    }
+    setcolor(gra_color[5]);
+    setlinestyle(SOLID_LINE, 0xFFFF, NORM_WIDTH);
+    for (int i = 0; i < size; i++) {
+        line(gx(i), gy(0), gx(i), gy(size - 1));
+        line(gx(0), gy(i), gx(size - 1), gy(i));
+    }
+    gstardots(size);
+}
 
 // Writes s at (row, col) of the board area, at most width characters of it.
 void bput(int row, int col, const char *s, int width = AREACOLS)
@@ -89,20 +177,37 @@ bool starline(int k, int s)
     return s >= 7 && s <= 9 && (k == 2 || k == s - 3);
 }
 
-// A clock at (row, col): "m:ss", the byo-yomi stones unless -1, and blanks that erase a
-// longer clock, all within the columns before the komi field.
+// A clock: "m:ss" and the byo-yomi stones unless -1; a negative time shows as 0:00. after is
+// appended (the text board's blanks that erase a longer clock).
+void clocktext(char *buf, size_t len, int t, int byo, const char *after)
+{
+    if (t < 0)
+        t = 0;
+    if (byo != -1)
+        snprintf(buf, len, "%d:%02d %d%s", t / 60, t % 60, byo, after);
+    else
+        snprintf(buf, len, "%d:%02d%s", t / 60, t % 60, after);
+}
+
+// A clock at (row, col), all within the columns before the komi field.
 void putclock(int row, int col, int t, int byo)
 {
     if (col < 0)
         return;
-    if (t < 0)
-        t = 0;
     char buf[BUFLEN];
-    if (byo != -1)
-        snprintf(buf, sizeof buf, "%d:%02d %d   ", t / 60, t % 60, byo);
-    else
-        snprintf(buf, sizeof buf, "%d:%02d   ", t / 60, t % 60);
+    clocktext(buf, sizeof buf, t, byo, "   ");
     bput(row, col, buf, CLOCKEND - col);
+}
+
+// Graphics: a clock in its band, up to the komi column.
+void gclock(int row, int col, int t, int byo)
+{
+    if (col < 0)
+        return;
+    gblank(row, col, servecols - 6);
+    char buf[BUFLEN];
+    clocktext(buf, sizeof buf, t, byo, "");
+    gput(row, col, buf, gra_color[5], CLOCKEND - col);
 }
 
 // Blanks the last-move line up to the right edge of the board area.
@@ -137,7 +242,7 @@ void initAscii(int)
             clrscr();
         }
     } else if (d_mode == 2) {
-        // graphics: clear_screen(0)
+        clear_screen(0);
     }
     init_mouse();
     mouse_on();
@@ -160,7 +265,8 @@ void initBoardAscii(int size)
                 showprefix(prefix);
             addchar(0, 0);
         } else if (d_mode == 2) {
-            // graphics: clear_screen(0) and the frame of the server text area
+            clear_screen(0);
+            serverframe();
         }
     }
     boardsize = size;
@@ -191,7 +297,8 @@ void initBoardAscii(int size)
         }
         restcon(&ti);
     } else if (d_mode == 2) {
-        // graphics: board surface, labels, grid lines, star dots and the server text frame
+        gboard(size);
+        serverframe();
     }
     mouse_on();
 }
@@ -208,6 +315,7 @@ void endAscii(void)
     asciiinit = 0;
     boardsize = -1;
     servecols = 1;
+    boardnotice_drop();
     mouse_off();   // and it stays hidden
     if (d_mode == 1) {
         window(1, 1, 80, 25);
@@ -256,7 +364,16 @@ void drawPiece(int x, int y, unsigned char ch)
         restcon(&ti);
         mouse_on();
     } else if (d_mode == 2) {
-        // graphics: drawsquare for empty, star, dame and territory; drawgstone for stones
+        // Dame and territory show as empty points.
+        mouse_off();
+        if (ch == chars[1])
+            drawgstone(gx(x), gy(y), gra_color[4]);
+        else if (ch == chars[2])
+            drawgstone(gx(x), gy(y), gra_color[3]);
+        else if (ch == chars[0] || ch == chars[6] || ch == chars[3] || ch == chars[4] ||
+                 ch == chars[5])
+            drawsquare(gx(x), gy(y), ch);
+        mouse_on();
     }
 }
 
@@ -283,7 +400,15 @@ void boardtitle(const char *black, const char *white)
         restcon(&ti);
         mouse_on();
     } else if (d_mode == 2) {
-        // graphics: fill the title band with gra_color[0], outtext both lines in gra_color[5]
+        mouse_off();
+        fillbar(TITLECOL * res_x, gra_boardwin.top * res_y, AREACOLS * res_x,
+                (gra_boardwin.top + 2) * res_y, gra_color[0]);
+        char buf[BUFLEN];
+        snprintf(buf, sizeof buf, "Black: %.*s", blen, black);
+        gput(0, TITLECOL, buf, gra_color[5], GRA_TITLEMAX);
+        snprintf(buf, sizeof buf, "White: %.*s", wlen, white);
+        gput(1, TITLECOL, buf, gra_color[5], GRA_TITLEMAX);
+        mouse_on();
     }
     endb = blen + 14;
     endw = wlen + 14;
@@ -303,7 +428,8 @@ void displaygamenumber(int n)
         bput(0, 0, buf);
         restcon(&ti);
     } else if (d_mode == 2) {
-        // graphics: fill the field with gra_color[0], outtext buf in gra_color[5]
+        fillbar(0, res_y + 4, 3 * res_x, 2 * res_y + 4, gra_color[0]);
+        gput(0, 0, buf, gra_color[5]);
     }
 }
 
@@ -323,7 +449,10 @@ void showhcap(int n)
         bput(0, HCAPCOL, buf);
         restcon(&ti);
     } else if (d_mode == 2) {
-        // graphics: fill the field with gra_color[0], outtext buf unless n is 0
+        fillbar(HCAPCOL * res_x + 1, gra_boardwin.top * res_y + 4, (HCAPCOL + 1) * res_x,
+                (gra_boardwin.top + 1) * res_y + 3, gra_color[0]);
+        if (n != 0)
+            gput(0, HCAPCOL, buf, gra_color[5]);
     }
 }
 
@@ -347,7 +476,10 @@ void showkomi(float komi)
         bput(1, KOMICOL, buf);
         restcon(&ti);
     } else if (d_mode == 2) {
-        // graphics: fill the field with gra_color[0], outtext buf in gra_color[5]
+        fillbar(KOMICOL * res_x, (gra_boardwin.top + 1) * res_y + 4,
+                (KOMICOL + KOMIWIDTH) * res_x - 1, (gra_boardwin.top + 2) * res_y + 2,
+                gra_color[0]);
+        gput(1, KOMICOL, buf, gra_color[5]);
     }
 }
 
@@ -397,7 +529,19 @@ void highlight(int x, int y, int number, int color, int btime, int bbyo, int wti
         restcon(&ti);
         mouse_on();
     } else if (d_mode == 2) {
-        // graphics: clocks, last-move band, arrow, line and the "+" on the stone
+        mouse_off();
+        if (btime != -1) {
+            gclock(0, endb, btime, bbyo);
+            gclock(1, endw, wtime, wbyo);
+        }
+        gblankmoveline();
+        if (mover) {
+            gput(color == 1 ? 1 : 0, ARROWCOL, "->", gra_color[5]);
+            gput(MOVEROW, 0, line, gra_color[5]);
+        }
+        if (marks && dopiecemarkers)
+            gput(y + 3, 2 * x + 4, "+", color == 1 ? gra_color[3] : gra_color[4]);
+        mouse_on();
     }
 }
 
@@ -420,7 +564,12 @@ void showclock(int color, int t, int byo)
         restcon(&ti);
         mouse_on();
     } else if (d_mode == 2) {
-        // graphics: the clock's band filled with gra_color[0], the clock in gra_color[5]
+        mouse_off();
+        if (color == 1)
+            gclock(0, endb, t, byo);
+        else
+            gclock(1, endw, t, byo);
+        mouse_on();
     }
 }
 
@@ -440,7 +589,11 @@ void unhighlight(int x, int y)
         restcon(&ti);
         mouse_on();
     } else if (d_mode == 2) {
-        // graphics: fill the last-move band and the arrow cells with gra_color[0]
+        mouse_off();
+        gblankmoveline();
+        fillbar(ARROWCOL * res_x, gra_boardwin.top * res_y, (ARROWCOL + 2) * res_x,
+                (gra_boardwin.top + 2) * res_y, gra_color[0]);
+        mouse_on();
     }
     if (asciiinit && x != -1 && y != -1)
         unmarkascii(x, y);
@@ -468,8 +621,17 @@ void unmarkascii(int x, int y)
         }
         restcon(&ti);
         mouse_on();
-    } else if (d_mode == 2) {
-        // graphics: draw the "+" again in the stone's colour, or the stone image with faces
+    } else if (d_mode == 2 && dopiecemarkers) {
+        // The mark of the move shown goes: the "+" again in the stone's own colour, or with
+        // faces the stone again.
+        int c = moves[movenum].color;
+        int stone = c == 1 ? gra_color[4] : c == 2 ? gra_color[3] : -1;
+        mouse_off();
+        if (faces == 0)
+            gput(y + 3, 2 * x + 4, "+", stone >= 0 ? stone : getcolor());
+        else if (stone >= 0)
+            drawgstone(gx(x), gy(y), stone);
+        mouse_on();
     }
 }
 
@@ -491,7 +653,9 @@ void drawpris(const int16_t counts[2])
         restcon(&ti);
         mouse_on();
     } else if (d_mode == 2) {
-        // graphics: outtext buf in gra_color[5]
+        mouse_off();
+        gput(MOVEROW, PRISCOL, buf, gra_color[5], GRA_PRISMAX);
+        mouse_on();
     }
 }
 
@@ -499,9 +663,9 @@ void setcursor(int x, int y)
 {
     if (d_mode == 1)
         move(y + 3, 2 * x + 4);
-    else if (d_mode == 2) {
-        // graphics: putimage of gra_curs by exclusive-or, centred on the intersection
-    }
+    else if (d_mode == 2 && gra_curs)
+        putimage((2 * x + gra_boardwin.left + 4) * res_x + res_x / 2 - 3,
+                 (gra_boardwin.top + y + 3) * res_y + res_y / 2 - 3, gra_curs, XOR_PUT);
 }
 
 // --- Settings ------------------------------------------------------------------------------

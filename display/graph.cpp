@@ -22,6 +22,8 @@ int outlining = 0;
 int gra_color[8] = {7, 15, 6, 15, 0, 0, 0, 1};
 int term_attr[16] = {0x17, 0x1F, 0x1F, 0x1F, 0x97, 0x9F, 0x9F, 0x9F,
                      0x70, 0x7F, 0x7F, 0x7F, 0xF0, 0xFF, 0xFF, 0xFF};
+void *black, *white, *black_smile, *white_smile, *black_frown, *white_frown;
+void *gra_curs;
 
 namespace {
 
@@ -77,7 +79,73 @@ constexpr int term_high[8] = {0x70, 0x7F, 0x7F, 0x7F, 0xF0, 0xFF, 0xFF, 0xFF};
 
 int toggled(int how, int now) { return how > 0 ? 1 : how < 0 ? 0 : !now; }
 
+// The board's fill when gra_color[2] is negative: three of four pixels set.
+const char fyftypcnt[8] = {0x77, (char)0xDD, 0x77, (char)0xDD, 0x77, (char)0xDD, 0x77, (char)0xDD};
+
+constexpr int CURS_LO = 10, CURS_HI = 16;   // where the cursor image is drawn to be taken
+constexpr int CURS_COLOUR = 15;
+
+// The six stone images in the order init_gstone makes them: black plain, face 1, face 2, then
+// white.
+void **stoneimages[6] = {&black, &black_frown, &black_smile, &white, &white_smile, &white_frown};
+
+void freestones(void)
+{
+    for (void **img : stoneimages) {
+        farfree(*img);
+        *img = nullptr;
+    }
+}
+
+// Step 3 of the full redraw: the board and what goes with it. redrawboard has put the board
+// cursor back already (in graphics a second exclusive-or would take it off again), so only the
+// command line's mark is left to show.
+void redrawboardscreen(int stat)
+{
+    redrawboard(0);
+    if (!boardmode)
+        addcharline((int)strlen(local) + 1, '\n');
+    if (stat)
+        show_stat(0);
+    init_mouse();
+}
+
 }  // namespace
+
+// --- Drawing helpers of the display ------------------------------------------------------
+
+void fillbar(int left, int top, int right, int bottom, int colour)
+{
+    setfillstyle(SOLID_FILL, colour);
+    bar(left, top, right, bottom);
+}
+
+void boardbar(int left, int top, int right, int bottom)
+{
+    if (gra_color[2] < 0)
+        setfillpattern(fyftypcnt, getmaxcolor());
+    else
+        setfillstyle(SOLID_FILL, gra_color[2]);
+    bar(left, top, right, bottom);
+}
+
+void gtext(const char *s, int colour)
+{
+    setcolor(colour);
+    outtext(s);
+}
+
+void full_redraw(int stones, int hides)
+{
+    for (int i = 0; i < hides; i++)
+        mouse_off();
+    if (stones)
+        init_gstone();
+    clear_screen(0);
+    if (boardon)
+        redrawboardscreen(1);
+    mouse_on();
+}
 
 // --- Adapter selection and the graphics display -------------------------------------------
 
@@ -94,13 +162,25 @@ void init_graphic(void)
     int err = graphresult();
     if (err != grOk) {
         d_mode = 1;
-        // Without a board the notice goes into the server window's store all the same: the
-        // board screen about to be drawn would wipe it from the full-screen window at once.
-        storestr("Unable to open graphics mode\n", txt_cols[1]);
+        boardnotice("Unable to open graphics mode\n", txt_cols[1]);
         dlog("Graphics Error: %d Driver %d Mode %d\n", err, vd_set[0], vd_set[1]);
         return;
     }
-    // graphics: text style, the cursor image, the stone images and the background fill
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    clearviewport();
+    if (!gra_curs) {
+        // The cursor: a square outline, taken once and put by exclusive-or ever after.
+        setcolor(CURS_COLOUR);
+        rectangle(CURS_LO, CURS_LO, CURS_HI, CURS_HI);
+        gra_curs = farmalloc(imagesize(CURS_LO, CURS_LO, CURS_HI, CURS_HI));
+        if (gra_curs)
+            getimage(CURS_LO, CURS_LO, CURS_HI, CURS_HI, gra_curs);
+        else
+            dlog("No memory for the board cursor\n");
+    }
+    clearviewport();
+    init_gstone();
+    fillbar(0, 0, vd_set[2], vd_set[3], gra_color[0]);
     if (vd_set[0] == HERC_DRIVER) {
         herc_patch = peekb(BIOSSEG, VIDEOMODE);
         pokeb(BIOSSEG, VIDEOMODE, 6);
@@ -114,11 +194,103 @@ void my_closegraph(void)
     closegraph();
 }
 
-void init_gstone(void) {}                   // UNBUILT
-void _drawgstone(int, int, int, int) {}     // UNBUILT
-void drawgstone(int, int, int) {}           // UNBUILT
-void drawsquare(int, int, unsigned char) {} // UNBUILT
-void clear_screen(int) {}                   // UNBUILT
+// --- Stones and empty points ---------------------------------------------------------------
+
+void init_gstone(void)
+{
+    freestones();
+    unsigned size = imagesize(0, 0, 2 * res_x - 2, 2 * (res_y / 2 - 1));
+    for (void **img : stoneimages)
+        *img = farcalloc(1, size);
+    // Each stone is drawn over a patch of board and taken with its board-coloured corners.
+    for (int i = 0; i < 6; i++) {
+        boardbar(0, 0, 2 * res_x + 5, res_y + 5);
+        _drawgstone(res_x + 1, res_y / 2, i < 3 ? gra_color[4] : gra_color[3], i % 3);
+        if (*stoneimages[i])
+            getimage(2, 1, 2 * res_x, 2 * (res_y / 2 - 1) + 1, *stoneimages[i]);
+        else
+            dlog("No memory for stone image %d\n", i);
+    }
+}
+
+void _drawgstone(int x, int y, int colour, int face)
+{
+    const int a = res_x - 1, b = res_y / 2 - 1;
+    int mark;
+    bool smiles;
+    if (colour == gra_color[4]) {            // black: white marks, frowns with face 1
+        mark = gra_color[3];
+        smiles = face == 2;
+    } else if (colour == gra_color[3]) {     // white: black marks, smiles with face 1
+        mark = gra_color[4];
+        smiles = face == 1;
+    } else {
+        return;
+    }
+    setlinestyle(SOLID_LINE, 0xFFFF, NORM_WIDTH);
+    setcolor(colour);
+    setfillstyle(SOLID_FILL, colour);
+    fillellipse(x, y, a, b);
+    if (colour == gra_color[3] && outlining) {
+        setcolor(gra_color[4]);
+        ellipse(x, y, 0, 360, a, b);
+    }
+    if (face != 1 && face != 2)
+        return;
+    setcolor(mark);
+    setfillstyle(SOLID_FILL, mark);
+    fillellipse(x - res_x / 2, y - res_y / 6, 1, 1);
+    fillellipse(x + res_x / 2, y - res_y / 6, 1, 1);
+    if (smiles)
+        ellipse(x, y, 225, 325, 2 * res_x / 3, res_y / 4);
+    else
+        ellipse(x, y + res_y / 3, 35, 135, 2 * res_x / 3, res_y / 4);
+}
+
+void drawgstone(int x, int y, int colour)
+{
+    void *img = nullptr;
+    int face = faces;
+    if (face < 0 || face > 2)
+        return;
+    if (colour == gra_color[4])
+        img = *stoneimages[face];
+    else if (colour == gra_color[3])
+        img = *stoneimages[3 + face];
+    else
+        return;
+    if (img)
+        putimage(x - res_x + 1, y - res_y / 2 + 1, img, COPY_PUT);
+    else
+        _drawgstone(x, y, colour, face);   // no memory for the image: drawn in place
+}
+
+void drawsquare(int x, int y, unsigned char ch)
+{
+    const int R = res_x, S = res_y, T = gra_boardwin.top, n = boardsize;
+    boardbar(x - R, y - S / 2, x + R, y + S / 2);
+    setlinestyle(SOLID_LINE, 0xFFFF, NORM_WIDTH);
+    setcolor(gra_color[4]);
+    // Lines only towards the board: an edge point's outer half is left out.
+    int left = x <= 3 * R + (3 * R) / 2 ? x : x - R;
+    int right = x >= (2 * n + 3) * R - (3 * R) / 2 ? x : x + R;
+    line(left, y, right, y);
+    int top = y <= (T + 2) * S + (3 * S) / 2 ? y : y - S / 2;
+    int bottom = y >= (T + n + 2) * S + S / 2 ? y : y + S / 2;
+    line(x, top, x, bottom);
+    if (ch == chars[6])
+        fillbar(x - 1, y - 1, x + 1, y + 1, gra_color[4]);
+}
+
+void clear_screen(int line)
+{
+    fillbar(0, 0, getmaxx(), getmaxy(), gra_color[0]);
+    if (line) {
+        int y = (text_rows - 1) * text_res_y - 2;
+        setcolor(gra_color[5]);
+        ::line(0, y, 639, y);
+    }
+}
 
 // --- From a click to a board point -------------------------------------------------------
 
@@ -185,9 +357,9 @@ void color_set(int mode)
     }
     if (d_mode == 1)
         set_amode();
-    else if (d_mode == 2) {
-        // graphics: rebuild the stone images and redraw the whole screen
-    } else
+    else if (d_mode == 2)
+        full_redraw(1, 1);
+    else
         textattr(term_attr[0]);
 }
 
@@ -202,9 +374,8 @@ void tog_gry_back(int how)
         gra_color[0] = 15;
         gra_color[1] = 7;
     }
-    if (d_mode == 2) {
-        // graphics: redraw the whole screen on the new background
-    }
+    if (d_mode == 2)
+        full_redraw(0, 3);   // the switch hides the pointer three times, as it always has
 }
 
 int tog_brd_col(int how)
@@ -214,18 +385,13 @@ int tog_brd_col(int how)
     if (d_mode != 0 && boardon) {
         mouse_off();
         if (d_mode == 2) {
-            // graphics: rebuild the stone images and clear_screen(0)
+            init_gstone();   // the stones' corners are board-coloured
+            clear_screen(0);
         } else {
             clrscr();
             setpal(6, bright_board ? 6 : 0x14);
         }
-        redrawboard(0);
-        if (boardmode)
-            setcursor(xcur, ycur);
-        else
-            addcharline((int)strlen(local) + 1, '\n');
-        show_stat(0);
-        init_mouse();
+        redrawboardscreen(1);
         mouse_on();
     }
     return bright_board;
@@ -234,11 +400,30 @@ int tog_brd_col(int how)
 int tog_wht_out(int how)
 {
     outlining = toggled(how, outlining);
-    if (d_mode == 2 && boardon) {
-        // graphics: rebuild the stone images and redraw the whole screen
-    }
+    if (d_mode == 2 && boardon)
+        full_redraw(1, 1);
     return outlining;
 }
 
-void switch_vga_mode(void) {}               // UNBUILT
-void switch_ega_mode(void) {}               // UNBUILT
+// Selects the adapter and reopens the running display with it at once.
+static void switch_mode(void (*select_adapter)(void))
+{
+    mouse_off();
+    select_adapter();
+    if (d_mode == 2)
+        closegraph();
+    init_graphic();
+    if (d_mode != 2) {
+        set_amode();   // the text board instead, after the notice
+        return;
+    }
+    clear_screen(!boardon);
+    if (boardon)
+        redrawboardscreen(0);
+    show_stat(0);
+    init_mouse();
+    mouse_on();
+}
+
+void switch_vga_mode(void) { switch_mode(set_vga_mode); }
+void switch_ega_mode(void) { switch_mode(set_ega_mode); }

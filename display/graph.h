@@ -9,6 +9,9 @@ extern int bright_board;       // yellow (1) or brown (0) board
 extern int outlining;          // white stones outlined in graphics
 extern int gra_color[8];
 extern int term_attr[16];      // terminal-mode attributes by rendition flags; [0] plain
+// The stone images (plain, and with the faces of each kind) and the board cursor's image.
+extern void *black, *white, *black_smile, *white_smile, *black_frown, *white_frown;
+extern void *gra_curs;
 
 void set_ega_mode(void);
 void set_vga_mode(void);
@@ -31,3 +34,11 @@ void reset_pal(void);
 void setpal(int reg, int value);   // text console palette register reg = colour value
 void switch_vga_mode(void);
 void switch_ega_mode(void);
+
+// Drawing helpers of the graphics display.
+void fillbar(int left, int top, int right, int bottom, int colour);   // solid
+void boardbar(int left, int top, int right, int bottom);              // in the board's colour
+void gtext(const char *s, int colour);                                // at the position
+// The full redraw after a colour switch: the pointer hidden `hides` times, the stone images
+// rebuilt when `stones` says they changed, the screen cleared, the board and its lines again.
+void full_redraw(int stones, int hides);

@@ -13,6 +13,7 @@
 #include "display/statline.h"
 #include "platform/conio.h"
 #include "platform/dos.h"
+#include "platform/graphics.h"
 
 const TextWindow txt_boardwin = {1, 2, 44, 25};
 const TextWindow gra_boardwin = {0, 1, 43, 24};
@@ -48,6 +49,8 @@ constexpr TextWindow cmdwin = {2, 24, 80, 25};
 constexpr int CMDCOLS = cmdwin.right - cmdwin.left + 1;
 
 int paging = 0;                      // the pager has the screen, in place of the board
+char keptnotice[80];                 // a notice shown again after the store is emptied
+int keptcolour = 0;
 
 // Last visible row of the server text window; the store never reaches past its 40 lines.
 int lastrow(void)
@@ -74,6 +77,23 @@ int cmdcol(int pos)
     return (col >= 1 && col <= CMDCOLS) ? col : 0;
 }
 
+// Graphics: the pixel rows of the server-text band whose text tmove(trow, ...) places, and
+// the right edge of the server text and command line bands.
+int bandtop(int trow) { return (gra_serverwin.top + trow) * text_res_y + 1; }
+int bandbottom(int trow) { return (gra_serverwin.top + trow + 1) * text_res_y; }
+int bandright(void) { return 79 * res_x + 2; }
+
+// Graphics: the command line's row, counted as tmove counts.
+int cmdrow(void) { return text_rows + 3; }
+
+// Graphics: one cell of the command line filled with the background.
+void cmdcell(int pos)
+{
+    fillbar((servecols - 1 + pos) * res_x, (gra_serverwin.top + cmdrow()) * text_res_y + 4,
+            (servecols + pos) * res_x, (gra_serverwin.top + cmdrow() + 1) * text_res_y,
+            gra_color[0]);
+}
+
 }  // namespace
 
 // --- Console state and positioning ---------------------------------------------------------
@@ -98,7 +118,7 @@ int markcol(void)
 void move(int row, int col)
 {
     if (d_mode == 2) {
-        // graphics: moveto(col * res_x + 1, (row + gra_boardwin.top) * res_y + 4)
+        moveto(col * res_x + 1, (row + gra_boardwin.top) * res_y + 4);
         return;
     }
     gotoxy(col + 1, row + 1);
@@ -107,7 +127,7 @@ void move(int row, int col)
 void tmove(int row, int col)
 {
     if (d_mode == 2) {
-        // graphics: moveto(col * res_x + 1, (row + gra_serverwin.top) * text_res_y + 4)
+        moveto(col * res_x + 1, (row + gra_serverwin.top) * text_res_y + 4);
         return;
     }
     gotoxy(col + 1, row + 1);
@@ -190,7 +210,16 @@ static void putstr_to(const char *text, int colour, bool store)
 // While the pager has the screen nothing goes into the line store.
 void putstr(const char *text, int colour) { putstr_to(text, colour, boardon && !paging); }
 
-void storestr(const char *text, int colour) { putstr_to(text, colour, true); }
+void boardnotice(const char *text, int colour)
+{
+    putstr_to(text, colour, true);
+    if (boardon)
+        return;   // the board is up already: nothing will empty the store for it
+    snprintf(keptnotice, sizeof keptnotice, "%s", text);
+    keptcolour = colour;
+}
+
+void boardnotice_drop(void) { keptnotice[0] = '\0'; }
 
 // Hands one piece of addstring's text to the line store, line end first when it does not fit.
 static void putpiece(const char *piece, int len, int *col, int colour)
@@ -245,6 +274,12 @@ void addchar(int ch, int colour)
     case 0:    // redraw every visible row from the store
         for (int k = R + 1; k >= 1; k--)
             printtext(textlines[k], 0, R + 1 - k, textcolors[k]);
+        if (ch == 5 && keptnotice[0]) {
+            char text[sizeof keptnotice];
+            memcpy(text, keptnotice, sizeof text);
+            keptnotice[0] = '\0';
+            putstr_to(text, keptcolour, true);
+        }
         return;
     case '\r':
         return;
@@ -288,7 +323,12 @@ void printtext(const char *text, int col, int row, int colour)
         restcon(&ti);
         mouse_on();
     } else if (d_mode == 2) {
-        // graphics: fill the row's band with gra_color[0], outtext the line in colour
+        mouse_off();
+        fillbar((gra_serverwin.left + col + 1) * res_x, bandtop(row + 1), bandright(),
+                bandbottom(row + 1), gra_color[0]);
+        tmove(row + 1, col + gra_serverwin.left + 1);
+        gtext(text, colour);
+        mouse_on();
     }
 }
 
@@ -311,7 +351,10 @@ static void printrows(const char *text, size_t len, int row)
             clreol();
             cputs(rowbuf);
         } else {
-            // graphics: fill the row's band with gra_color[0], outtext rowbuf in gra_color[5]
+            fillbar(0, (row + gra_boardwin.top) * text_res_y + 1, bandright(),
+                    (row + gra_boardwin.top + 1) * text_res_y, gra_color[0]);
+            tmove(row, 0);
+            gtext(rowbuf, gra_color[5]);
         }
         row++;
         n = 0;
@@ -417,10 +460,12 @@ static void bigmess_pages(int nlines, const char *text)
         puttext(1, 1, 80, 25, savescr);
         textattr(ti.attribute);
         gotoxy(ti.curx, ti.cury);
-    } else {
-        // graphics: clear_screen(0) and redrawboard(0) once the graphics board is drawn
     }
     paging = 0;
+    if (d_mode == 2) {
+        clear_screen(0);
+        redrawboard(0);
+    }
     mouse_on();
     show_stat(0);
 }
@@ -481,9 +526,8 @@ int tog_multi_text(int how)
     else if (multi_text && monochrome == 1)
         s = 1;
     memcpy(txt_cols, schemes[s], sizeof txt_cols);
-    if (d_mode == 2) {
-        // graphics: redraw the whole screen in the new text colours
-    }
+    if (d_mode == 2)
+        full_redraw(0, 3);   // the switch hides the pointer three times, as it always has
     return multi_text;
 }
 
@@ -518,7 +562,12 @@ void addcharline(int pos, int ch)
         restcon(&ti);
         mouse_on();
     } else if (d_mode == 2) {
-        // graphics: fill the cell with gra_color[0], outtext ch in txt_cols[2]
+        mouse_off();
+        cmdcell(pos);
+        tmove(cmdrow(), servecols - 1 + pos);
+        char one[2] = {(char)ch, '\0'};
+        gtext(one, txt_cols[2]);
+        mouse_on();
     }
 }
 
@@ -538,7 +587,7 @@ void deletechar(int pos)
         putch(' ');
         restcon(&ti);
     } else if (d_mode == 2) {
-        // graphics: fill the cell with gra_color[0]
+        cmdcell(pos);
     }
 }
 
@@ -555,7 +604,10 @@ void clrline(void)
         restcon(&ti);
         mouse_on();
     } else if (d_mode == 2) {
-        // graphics: fill the command line's band with gra_color[0]
+        mouse_off();
+        fillbar(servecols * res_x, bandtop(cmdrow()), bandright(), bandbottom(cmdrow()),
+                gra_color[0]);
+        mouse_on();
     }
     addcharline(1, '_');
 }
@@ -585,6 +637,18 @@ void showprefix(const char *pfx)
         gotoxy(ti.curx, ti.cury);
         mouse_on();
     } else if (d_mode == 2) {
-        // graphics: fill the prefix cells with gra_color[0], outtext the prefix in gra_color[5]
+        // Below the page on Hercules, where it is clipped away. The whole width of the server
+        // text is cleared: a prefix of 20 characters reaches past the 21 cells of "Prefix: ".
+        const int prow = text_rows + 5;
+        mouse_off();
+        fillbar((gra_serverwin.left + 1) * res_x, bandtop(prow), bandright(), bandbottom(prow),
+                gra_color[0]);
+        if (pfx[0]) {
+            char buf[PREFIXSIZE + 16];
+            snprintf(buf, sizeof buf, "Prefix: %.*s", PREFIXSIZE - 1, pfx);
+            tmove(prow, gra_serverwin.left + 1);
+            gtext(buf, gra_color[5]);
+        }
+        mouse_on();
     }
 }

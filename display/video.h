@@ -54,9 +54,12 @@ void tmove(int row, int col);
 void setwin(const TextWindow &win);
 
 void putstr(const char *text, int colour);
-// putstr into the server window's line store even while no board is up: for a notice that the
-// board screen about to be drawn must keep.
-void storestr(const char *text, int colour);
+// A notice about the board going up (the graphics display could not be opened): into the
+// server window's line store even while no board is up yet, since the board screen about to be
+// drawn would wipe the full-screen window, and once more after the store is next emptied, as
+// setting up the board's game does at once. Forgotten when the board goes down.
+void boardnotice(const char *text, int colour);
+void boardnotice_drop(void);
 void addstring(const char *text, int colour);
 void addchar(int ch, int colour);
 void printtext(const char *text, int col, int row, int colour);

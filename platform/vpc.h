@@ -26,9 +26,31 @@ std::string vpc_screen_utf8();        // all 25 rows, each ending in "\n"
 void vpc_cursor(int *col, int *row);  // absolute, 1-based
 unsigned vpc_screen_generation();     // changes whenever a cell, the cursor or the palette does
 int vpc_palette(int reg);             // EGA palette register 0..15 (colour value 0..63)
-bool vpc_dump_text(const char *path); // the screen as UTF-8 text
-bool vpc_dump_png(const char *path);  // the screen as a PNG picture
+bool vpc_dump_text(const char *path); // the screen as UTF-8 text (graphics: vpc_graphics_text)
+bool vpc_dump_png(const char *path);  // the screen as a PNG picture (graphics: the page)
 const char *vpc_cp437_utf8(unsigned char ch);  // the Unicode glyph of a CP437 byte, as UTF-8
+
+// --- Graphics page (read side; the program draws through the BGI library) ---------------
+struct VpcRect {
+    int x, y, w, h;
+};
+bool vpc_graphics(int *width, int *height);   // a graphics mode is on, at this size
+// The page, row-major from the top left: one colour number a pixel (0..15; on Hercules 0 or 1).
+const unsigned char *vpc_graphics_pixels();
+int vpc_graphics_pixel(int x, int y);          // -1 outside the page or without graphics
+// A colour number of the page as 0xRRGGBB: through the palette registers, or on Hercules
+// black and white.
+unsigned vpc_graphics_rgb(int value);
+// The parts of the page drawn since the last call (the whole page after a mode set), as
+// rectangles in reading order; forgotten once told.
+void vpc_graphics_changes(std::vector<VpcRect> *out);
+// The texts the program drew on the page and has not painted over since, as UTF-8 lines: one
+// for each pixel row that texts start on, top first, each text at the character column its
+// start gives (the page's width in 80 columns). Empty without graphics.
+std::string vpc_graphics_text();
+// Tests: a monitor that shows pixels stands in for a presenter that can, so that initgraph
+// succeeds without one (vpc_reset takes it away).
+void vpc_pixel_monitor(bool on);
 
 // --- Keyboard ----------------------------------------------------------------------------
 void vpc_key(int ascii, int scan);    // one BIOS keystroke; ascii 0 for an extended key
@@ -87,8 +109,9 @@ void vpc_far_refuse(int n);   // the next n far allocations fail, as when memory
 void vpc_capture_stdio(bool on);
 
 // --- Presenters ----------------------------------------------------------------------------
-// "term" (ncursesw on the host terminal), "headless" (nothing shown; keys from the script in
-// $ZAVIK_KEYS, dumps on request), "none" (tests). Returns 0 or -1 with a message.
+// "term" (ncursesw on the host terminal, text only), "window" (an SDL2 window with text and
+// graphics), "headless" (nothing shown; keys from the script in $ZAVIK_KEYS, dumps on request,
+// graphics included), "none" (tests). Returns 0 or -1 with a message.
 int vpc_present(const char *name, char *err, size_t errlen);
 void vpc_unpresent();   // restores the host terminal; safe to call more than once
 
@@ -96,8 +119,9 @@ void vpc_unpresent();   // restores the host terminal; safe to call more than on
 // Runs program on the virtual PC as the zavik binary does: SIGINT, SIGTERM and SIGHUP become
 // Ctrl-Break, crash signals restore the host terminal first; ZAVIK_COM1..4 plug the ports
 // (default "modem"; a device that cannot be opened leaves its port empty, with a message);
-// ZAVIK_DISPLAY picks the presenter (term or headless; term when stdin and stdout are
-// terminals); stdio is captured. On the way out, however it ends, the host terminal is
-// restored and then gets the text the program printed to stdout after its last drawing on
-// the console.
+// ZAVIK_DISPLAY picks the presenter (term, window or headless; by default term when stdin and
+// stdout are terminals, else window when there is a display, else headless; a display that
+// cannot start says why and gives way to the next of these); stdio is captured. On the way
+// out, however it ends, the host terminal is restored and then gets the text the program
+// printed to stdout after its last drawing on the console.
 int vpc_run(int argc, char **argv, int (*program)(int, char **));

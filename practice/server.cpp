@@ -11,8 +11,8 @@ constexpr size_t LINE_LIMIT = 1000;   // longest command line taken; the rest is
 constexpr size_t NAME_LIMIT = 10;     // login names, as on the server
 constexpr int LOGIN_TRIES = 5;        // names or passwords before the line is closed
 
-constexpr unsigned char IAC = 255, SB = 250, SE = 240, WILL = 251, WONT = 252, DO = 253,
-                        DONT = 254, TELOPT_ECHO = 1;
+constexpr unsigned char IAC = 255, SB = 250, SE = 240, WILL = 251, WONT = 252, DONT = 254,
+                        TELOPT_ECHO = 1;   // DO (253) lies between WONT and DONT
 
 std::string lower(std::string s)
 {

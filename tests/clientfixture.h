@@ -160,7 +160,8 @@ protected:
     }
 
     TempDir dir;
-    std::vector<std::string> pagescreens;   // the screen at each pager page answered
+    std::vector<std::string> pagescreens;   // the screen at each pager page answered (in a
+                                            // graphics mode the page's text view)
     int mores = 0;                          // "-more-" pauses answered
 
 private:
@@ -175,7 +176,8 @@ private:
         }
         if (pagesleft > 0 && (boardon == 0 || pager_showing()) && d_mode != 0) {
             pagesleft--;
-            pagescreens.push_back(screen());
+            int w, h;
+            pagescreens.push_back(vpc_graphics(&w, &h) ? vpc_graphics_text() : screen());
             vpc_keys(" ");
             return;
         }

@@ -2,6 +2,7 @@
 // side to move loses a second each second (on the virtual clock, which delay() advances), not
 // below 0:00, byo-yomi shown with its stones; the next figures replace them; the user's own
 // clock sounds at 60, 30 and 10 seconds left.
+#include "display/graph.h"
 #include "games/gameclock.h"
 #include "platform/dos.h"
 #include "tests/clientfixture.h"
@@ -121,4 +122,23 @@ TEST_F(GameClock, TheUsersOwnClockSoundsAtSixtyThirtyAndTen)
     run();
     EXPECT_EQ(out, std::string(6, '\a'));
     EXPECT_EQ(clockof(3), "0:00");
+}
+
+// On the graphics board the clock counts down the same, in its place on the page.
+TEST_F(GameClock, TheClockCountsDownOnTheGraphicsBoardToo)
+{
+    vpc_pixel_monitor(true);
+    set_vga_mode();
+    step([this] {
+        game7(1);
+        ASSERT_EQ(d_mode, 2);
+    });
+    feed({"15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)", "15   0(B): E5"});
+    step([] { EXPECT_TRUE(has(vpc_graphics_text(), "9:56")) << vpc_graphics_text(); });
+    pass(7000);
+    run();
+    EXPECT_TRUE(has(vpc_graphics_text(), "9:49")) << vpc_graphics_text();
+    EXPECT_FALSE(has(vpc_graphics_text(), "9:56"));
+    if (asciiinit)
+        clear_board_state();
 }

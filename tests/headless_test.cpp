@@ -9,6 +9,7 @@
 #include "platform/bios.h"
 #include "platform/conio.h"
 #include "platform/dos.h"
+#include "platform/graphics.h"
 #include "tests/harness.h"
 #include "tests/pipe_line.h"
 #include "tests/text.h"
@@ -25,6 +26,47 @@ int mouse_fn(int ax, int bx, int *out_ax, int *cx, int *dx)
     *cx = r.x.cx;
     *dx = r.x.dx;
     return r.x.bx;
+}
+
+// Polls the mouse driver as the client loop does until a left click has been pressed and let
+// go; cx and dx are where it was pressed.
+void poll_click(int *cx, int *dx)
+{
+    int ax, held = 0;
+    mouse_fn(0, 0, &ax, cx, dx);
+    for (int polls = 0; polls < 100000; polls++) {
+        bioskey(1);
+        if (mouse_fn(5, 0, &ax, cx, dx))
+            held = 1;
+        if (held && ax == 0)
+            break;
+    }
+}
+
+// A PNG file's pixels as 0xRRGGBB, row by row; empty when it cannot be read.
+struct Picture {
+    unsigned width = 0, height = 0;
+    std::vector<int> px;
+    int at(int x, int y) const { return px[static_cast<size_t>(y) * width + x]; }
+};
+
+Picture read_png(const std::string &path)
+{
+    Picture pic;
+    png_image img;
+    memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str()))
+        return pic;
+    img.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr))
+        return pic;
+    pic.width = img.width;
+    pic.height = img.height;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        pic.px.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    return pic;
 }
 
 }  // namespace
@@ -89,16 +131,8 @@ TEST_F(Headless, ScriptDrivesAProgramAndDumpsTheScreen)
     EXPECT_EQ(getch(), 0x3D);
     EXPECT_EQ(getch(), 0);
     EXPECT_EQ(getch(), 0x2D);
-    int ax, cx, dx, held = 0;
-    mouse_fn(0, 0, &ax, &cx, &dx);
-    for (int polls = 0; polls < 100000; polls++) {   // poll as the client loop does
-        bioskey(1);
-        int presses = mouse_fn(5, 0, &ax, &cx, &dx);
-        if (presses)
-            held = 1;
-        if (held && ax == 0)
-            break;
-    }
+    int cx, dx;
+    poll_click(&cx, &dx);
     EXPECT_EQ(cx, 80);
     EXPECT_EQ(dx, 40);
     gotoxy(1, 2);
@@ -111,20 +145,11 @@ TEST_F(Headless, ScriptDrivesAProgramAndDumpsTheScreen)
     EXPECT_EQ(text.substr(0, 6), "Name? ");
     EXPECT_NE(text.find("clicked ╔═╗"), std::string::npos);
 
-    png_image img;
-    memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&img, (dir + "/screen.png").c_str()));
-    EXPECT_EQ(img.width, 640u);
-    EXPECT_EQ(img.height, 400u);
-    img.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> px(PNG_IMAGE_SIZE(img));
-    ASSERT_TRUE(png_image_finish_read(&img, nullptr, px.data(), 0, nullptr));
+    Picture pic = read_png(dir + "/screen.png");
+    EXPECT_EQ(pic.width, 640u);
+    ASSERT_EQ(pic.height, 400u);
     // The cell "N" (1, 1): blue background and yellow glyph pixels somewhere in it.
-    auto pixel = [&](int x, int y) {
-        const unsigned char *p = &px[(static_cast<size_t>(y) * 640 + x) * 3];
-        return (p[0] << 16) | (p[1] << 8) | p[2];
-    };
+    auto pixel = [&pic](int x, int y) { return pic.at(x, y); };
     EXPECT_EQ(pixel(0, 0), 0x0000AA);
     bool yellow = false, red_bg = false;
     for (int y = 0; y < 16; y++)
@@ -174,6 +199,8 @@ TEST_F(Headless, ScriptErrors)
         {"wait soon\n", "wait needs milliseconds"},
         {"waitfor 100\n", "waitfor needs milliseconds and a text"},
         {"click 81 3\n", "click needs a column"},
+        {"clickat 2000 3\n", "clickat needs x and y"},
+        {"clickat 1 2 thumb\n", "the button is left, right or middle"},
         {"dump jpeg x\n", "dump needs text or png"},
         {"type bad\\q\n", "bad escape"},
     };
@@ -208,4 +235,38 @@ TEST_F(Headless, PngDumpNeedsTheFont)
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("/nonexistent/font.psf.gz is missing"), std::string::npos) << said;
     EXPECT_NE(access((dir + "/x.png").c_str(), F_OK), 0);
+}
+
+// A graphics mode: the script waits for the texts drawn on the page, clicks at its pixels, and
+// the dumps are the page: its texts, and its pixels at its own size.
+TEST_F(Headless, GraphicsPagesAreWaitedForClickedAndDumped)
+{
+    std::string script = "waitfor 5000 Board Display\n"
+                         "clickat 300 200\n"
+                         "waitfor 5000 clicked\n"
+                         "dump text " + dir + "/page.txt\n"
+                         "dump png " + dir + "/page.png\n"
+                         "quit\n";
+    ASSERT_EQ(present(script), "");
+    int driver = EGA, mode = EGAHI;
+    initgraph(&driver, &mode, "");
+    ASSERT_EQ(graphresult(), grOk) << "the headless display shows pixels";
+    setfillstyle(SOLID_FILL, 4);
+    bar(0, 0, 639, 11);
+    setcolor(15);
+    outtextxy(8, 2, "Board Display");
+    int cx, dx;
+    poll_click(&cx, &dx);
+    EXPECT_EQ(cx, 300);
+    EXPECT_EQ(dx, 200);
+    outtextxy(0, 100, "clicked");
+    while (bioskey(1) != -1) {
+    }
+    EXPECT_EQ(slurp(dir + "/page.txt"), " Board Display\nclicked\n");
+    Picture pic = read_png(dir + "/page.png");
+    EXPECT_EQ(pic.width, 640u);
+    ASSERT_EQ(pic.height, 350u);
+    EXPECT_EQ(pic.at(0, 0), 0xAA0000) << "red through the palette";
+    EXPECT_EQ(pic.at(0, 20), 0);
+    closegraph();
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include "platform/host/host.h"
 #include "platform/hw/vpc_internal.h"
+#include "platform/present/presenter.h"
 #include "platform/vpc.h"
 
 namespace {
@@ -83,9 +84,6 @@ void confirm_messages()
 {
     if (!isatty(0) || !isatty(2))
         return;
-    const char *name = getenv("ZAVIK_DISPLAY");
-    if (name && *name && strcmp(name, "term") != 0)
-        return;
     fputs("Press Enter to go on.\n", stderr);
     tcflush(0, TCIFLUSH);
     char line[64];
@@ -93,25 +91,42 @@ void confirm_messages()
         clearerr(stdin);
 }
 
-// $ZAVIK_DISPLAY, else the terminal when stdin and stdout are one, else headless. A terminal
-// display that cannot start gives way to the headless one.
-bool start_display()
+// The display given by $ZAVIK_DISPLAY, or the terminal when stdin and stdout are one, or a
+// window when there is a display to put one on, or headless.
+const char *chosen_display()
 {
     const char *name = getenv("ZAVIK_DISPLAY");
-    if (!name || !*name)
-        name = isatty(0) && isatty(1) ? "term" : "headless";
+    if (name && *name)
+        return name;
+    if (isatty(0) && isatty(1))
+        return "term";
+    for (const char *var : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char *v = getenv(var); v && *v)
+            return "window";
+    return "headless";
+}
+
+// A display that cannot start says why and gives way to the next one the table names: a window
+// to the terminal, the terminal to the headless display. The terminal is tried only on one.
+bool start_display(const char *name)
+{
+    bool tty = isatty(0) && isatty(1);
     char err[ERRMAX] = "";
-    if (vpc_present(name, err, sizeof err) == 0)
-        return true;
-    if (strcmp(name, "term") != 0) {
-        fprintf(stderr, "zavik: %s\n", err);
-        return false;
+    while (vpc_present(name, err, sizeof err) != 0) {
+        const PresenterKind *next = presenter_kind(name);
+        do
+            next = next && next->gives_way_to ? presenter_kind(next->gives_way_to) : nullptr;
+        while (next && next->needs_terminal && !tty);
+        if (!next) {
+            fprintf(stderr, "zavik: %s\n", err);
+            return false;
+        }
+        fprintf(stderr, "zavik: %s; using the %s display\n", err, next->what);
+        if (next->needs_terminal)
+            confirm_messages();
+        name = next->name;
     }
-    fprintf(stderr, "zavik: %s; using the headless display\n", err);
-    if (vpc_present("headless", err, sizeof err) == 0)
-        return true;
-    fprintf(stderr, "zavik: %s\n", err);
-    return false;
+    return true;
 }
 
 }  // namespace
@@ -120,9 +135,10 @@ int vpc_run(int argc, char **argv, int (*program)(int, char **))
 {
     install_signals();
     vpc_reset();
-    if (plug_ports() > 0)
+    const char *display = chosen_display();
+    if (plug_ports() > 0 && strcmp(display, "term") == 0)
         confirm_messages();
-    if (!start_display())
+    if (!start_display(display))
         return EXIT_NO_DISPLAY;
     atexit(restore_host);
     vpc_capture_stdio(true);

@@ -343,7 +343,8 @@ bool vpc_dump_text(const char *path)
     FILE *f = fopen(path, "w");
     if (!f)
         return false;
-    std::string s = vpc_screen_utf8();
+    int w, h;
+    std::string s = vpc_graphics(&w, &h) ? vpc_graphics_text() : vpc_screen_utf8();
     bool ok = fwrite(s.data(), 1, s.size(), f) == s.size();
     return fclose(f) == 0 && ok;
 }

@@ -36,13 +36,19 @@ struct Mouse {
 Mouse mouse;
 unsigned long polls = 0;             // calls of function 5: the program looking for clicks
 
-// The screen's coordinate system, from the BIOS video-mode byte as the driver finds it.
+// The screen's coordinate system, from the BIOS video-mode byte as the driver finds it. In a
+// graphics mode the driver knows the adapter's page (the Hercules card shows as mode 6 with
+// its own 720x348 pixels).
 void take_video_mode()
 {
     unsigned char mode = bios_video_mode();
     mouse.text = mode <= 3 || mode == 7;
     mouse.max_x = 639;
-    if (mode == 0x0F || mode == 0x10)
+    int w = 0, h = 0;
+    if (!mouse.text && vpc_graphics(&w, &h)) {
+        mouse.max_x = w - 1;
+        mouse.max_y = h - 1;
+    } else if (mode == 0x0F || mode == 0x10)
         mouse.max_y = 349;
     else if (mode == 0x11 || mode == 0x12)
         mouse.max_y = 479;

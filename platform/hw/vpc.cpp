@@ -24,6 +24,7 @@ constexpr int DIAGMAX = 1024;
 
 Presenter *presenter = nullptr;      // the running presenter, or nullptr ("none")
 Presenter *retired = nullptr;        // stopped, deleted at the next vpc_present
+bool pixel_monitor = false;          // the tests' stand-in for a presenter that shows pixels
 vpc_idle_fn hook = nullptr;
 void *hook_ctx = nullptr;
 bool in_hook = false;
@@ -52,6 +53,7 @@ void drain_wake_pipe()
 
 void vpc_reset()
 {
+    bgi_reset();
     console_reset();
     video_reset();
     keyboard_reset();
@@ -62,6 +64,7 @@ void vpc_reset()
     pic_reset();
     hook = nullptr;
     hook_ctx = nullptr;
+    pixel_monitor = false;
 }
 
 void vpc_service()
@@ -182,22 +185,23 @@ Presenter *machine_presenter() { return presenter; }
 
 bool machine_input_possible() { return presenter && presenter->input_possible(); }
 
+bool machine_shows_pixels() { return pixel_monitor || (presenter && presenter->shows_pixels()); }
+
+void vpc_pixel_monitor(bool on) { pixel_monitor = on; }
+
 int vpc_present(const char *name, char *err, size_t errlen)
 {
     vpc_unpresent();
     delete retired;
     retired = nullptr;
-    Presenter *p = nullptr;
     if (strcmp(name, "none") == 0)
         return 0;
-    if (strcmp(name, "term") == 0)
-        p = make_term_presenter();
-    else if (strcmp(name, "headless") == 0)
-        p = make_headless_presenter();
-    else {
-        snprintf(err, errlen, "unknown display '%s' (use term or headless)", name);
+    const PresenterKind *kind = presenter_kind(name);
+    if (!kind) {
+        snprintf(err, errlen, "unknown display '%s' (use %s)", name, presenter_names());
         return -1;
     }
+    Presenter *p = kind->make();
     if (!p) {
         snprintf(err, errlen, "the %s display is not available in this build", name);
         return -1;

@@ -25,6 +25,9 @@ void palette_reset();            // the EGA default registers, as a mode set loa
 unsigned char bios_video_mode();
 void bios_set_video_mode(unsigned char mode);
 
+// --- Graphics (bgi.cpp) ----------------------------------------------------------------------
+void bgi_reset();                // no graphics mode, nothing drawn
+
 // --- Mouse driver (int86.cpp) --------------------------------------------------------------
 void mouse_reset_machine();
 size_t mouse_events_queued();          // presenter changes the driver has not taken yet
@@ -62,6 +65,7 @@ void pic_reset();
 // --- The machine (vpc.cpp) -----------------------------------------------------------------
 Presenter *machine_presenter();
 bool machine_input_possible();         // a presenter can still deliver keys
+bool machine_shows_pixels();           // the presenter (or the tests' monitor) shows graphics
 // Calls the idle hook; true when it did anything (a key, Ctrl-Break, a line change).
 bool machine_call_hook();
 bool machine_has_hook();

@@ -5,10 +5,13 @@
 //   type TEXT            types TEXT, with the escapes of escape.h (\r is Enter, \e Esc)
 //   key NAME...          named keys: F1, Alt-X, Ctrl-PgUp, Enter, Up, Del, ... (or one character)
 //   wait MS              lets MS milliseconds pass
-//   waitfor MS TEXT      waits until TEXT (UTF-8) shows on one screen row; fails after MS ms
-//   dump text FILE       the screen as UTF-8 text
-//   dump png FILE        the screen as a PNG picture
+//   waitfor MS TEXT      waits until TEXT (UTF-8) shows on one screen row (in a graphics mode,
+//                        in one line of the texts drawn on the page); fails after MS ms
+//   dump text FILE       the screen as UTF-8 text (a graphics mode: the texts on the page)
+//   dump png FILE        the screen as a PNG picture (a graphics mode: the page)
 //   click COL ROW [left|right|middle]   presses and releases a button on a text cell
+//   clickat X Y [left|right|middle]     the same at the mouse driver's position X, Y (the
+//                        pixel in a graphics mode)
 //   break | quit         Ctrl-Break (the program's own way out)
 // A line runs when the program waits for input and has taken every key and click that came
 // before it (Ctrl-Break included). When the script ends, Ctrl-Break is pressed once; after that no key can arrive.
@@ -38,7 +41,28 @@ constexpr int MOUSE_LOOK_MS = 10;
 
 using Clock = std::chrono::steady_clock;
 
-enum class Op { Type, Wait, WaitFor, DumpText, DumpPng, Click, Break };
+enum class Op { Type, Wait, WaitFor, DumpText, DumpPng, Click, ClickAt, Break };
+
+constexpr int DRIVER_MAX = 1023;      // mouse driver coordinates a script may give
+
+// "left", "right" or "middle" (the default: left) as the driver's button bit; 0 for others.
+int button_bit(const std::vector<std::string> &w, size_t at)
+{
+    std::string b = w.size() > at ? w[at] : "left";
+    return b == "left" ? 1 : b == "right" ? 2 : b == "middle" ? 4 : 0;
+}
+
+// True when TEXT shows on one row of what is on the screen now.
+bool showing(const std::string &text)
+{
+    int w, h;
+    if (vpc_graphics(&w, &h))   // a script's text has no line end: it is within one line
+        return vpc_graphics_text().find(text) != std::string::npos;
+    for (int r = 1; r <= VPC_ROWS; r++)
+        if (vpc_row_utf8(r).find(text) != std::string::npos)
+            return true;
+    return false;
+}
 
 struct Step {
     Op op;
@@ -46,7 +70,7 @@ struct Step {
     std::vector<BiosKey> keys;
     std::string text;                 // waitfor text, dump file
     int ms = 0;
-    int col = 0, row = 0, buttons = 0;
+    int col = 0, row = 0, buttons = 0;   // click: a text cell; clickat: driver x, y
 };
 
 bool parse_int(const std::string &s, int *v)
@@ -137,13 +161,24 @@ bool parse_line(const std::string &line, Step *st, std::string *why)
             *why = "click needs a column (1-80) and a row (1-25)";
             return false;
         }
-        std::string b = w.size() == 3 ? w[2] : "left";
-        st->buttons = b == "left" ? 1 : b == "right" ? 2 : b == "middle" ? 4 : 0;
+        st->buttons = button_bit(w, 2);
         if (!st->buttons) {
             *why = "the button is left, right or middle";
             return false;
         }
         st->op = Op::Click;
+    } else if (cmd == "clickat") {
+        if (w.size() < 2 || w.size() > 3 || !parse_int(w[0], &st->col) ||
+            !parse_int(w[1], &st->row) || st->col > DRIVER_MAX || st->row > DRIVER_MAX) {
+            *why = "clickat needs x and y (0-1023)";
+            return false;
+        }
+        st->buttons = button_bit(w, 2);
+        if (!st->buttons) {
+            *why = "the button is left, right or middle";
+            return false;
+        }
+        st->op = Op::ClickAt;
     } else if (cmd == "break" || cmd == "quit") {
         st->op = Op::Break;
     } else {
@@ -164,6 +199,7 @@ public:
     void refresh() override {}
     bool input_possible() const override { return !ended_; }
     int timeout_ms() const override;
+    bool shows_pixels() const override { return true; }   // PNG dumps of the page
     void pump_input() override;
 
 private:
@@ -218,8 +254,10 @@ bool HeadlessPresenter::start(char *err, size_t errlen)
 [[noreturn]] void HeadlessPresenter::fail(const Step &st, const std::string &why)
 {
     vpc_diag("zavik: key script %s line %d: %s\n", path_.c_str(), st.line, why.c_str());
+    int w, h;
     if (st.op == Op::WaitFor)
-        vpc_diag("zavik: the screen was:\n%s", vpc_screen_utf8().c_str());
+        vpc_diag("zavik: the screen was:\n%s", vpc_graphics(&w, &h) ? vpc_graphics_text().c_str()
+                                                                  : vpc_screen_utf8().c_str());
     exit(SCRIPT_FAILED);
 }
 
@@ -230,11 +268,10 @@ bool HeadlessPresenter::waiting()
         return false;
     if (wait_->op == Op::WaitFor) {
         looked_ = vpc_screen_generation();
-        for (int r = 1; r <= VPC_ROWS; r++)
-            if (vpc_row_utf8(r).find(wait_->text) != std::string::npos) {
-                wait_ = nullptr;
-                return false;
-            }
+        if (showing(wait_->text)) {
+            wait_ = nullptr;
+            return false;
+        }
         if (Clock::now() >= wait_until_)
             fail(*wait_, "timed out waiting for \"" + wait_->text + "\"");
         return true;
@@ -265,8 +302,13 @@ void HeadlessPresenter::run(const Step &st)
         if (!vpc_dump_png(st.text.c_str()))
             fail(st, "cannot write the picture " + st.text);
         break;
-    case Op::Click: {
-        int x = (st.col - 1) * 8, y = (st.row - 1) * 8;
+    case Op::Click:
+    case Op::ClickAt: {
+        int x = st.col, y = st.row;
+        if (st.op == Op::Click) {
+            x = (st.col - 1) * 8;
+            y = (st.row - 1) * 8;
+        }
         vpc_mouse_event(x, y, st.buttons);
         vpc_mouse_event(x, y, 0);
         break;

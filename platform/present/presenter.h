@@ -1,5 +1,6 @@
-// platform/present: the monitors (the terminal through ncursesw, headless with a key script, PNG).
-// May use C++, POSIX, ncursesw, libpng, zlib, vpc.h and hw/ (screen, keyboard, mouse, speaker).
+// platform/present: the monitors (the terminal through ncursesw, a window through SDL2, headless
+// with a key script, PNG). May use C++, POSIX, ncursesw, SDL2, libpng, zlib, vpc.h and hw/
+// (screen, graphics page, fonts, keyboard, mouse, speaker).
 //
 // A presenter shows the screen to a person and turns their keys and clicks into BIOS keystrokes
 // and mouse state.
@@ -20,9 +21,23 @@ public:
     // ms until pump_input has work without input on input_fd (a key script's next line or the
     // end of its pause), 0 for now, -1 for none: the idle wait sleeps until then.
     virtual int timeout_ms() const { return -1; }
+    // The graphics modes can be shown: initgraph succeeds only then.
+    virtual bool shows_pixels() const { return false; }
     virtual void bell() {}
     virtual void tone(unsigned hz) { (void)hz; }   // 0 silences it
 };
 
 Presenter *make_term_presenter();
+Presenter *make_window_presenter();
 Presenter *make_headless_presenter();
+
+// The presenters by the names ZAVIK_DISPLAY gives them (presenters.cpp).
+struct PresenterKind {
+    const char *name;
+    Presenter *(*make)();
+    const char *what;          // "the ... display" in messages
+    bool needs_terminal;       // stdin and stdout must be a terminal
+    const char *gives_way_to;  // the display tried when this one cannot start, or nullptr
+};
+const PresenterKind *presenter_kind(const char *name);   // nullptr for an unknown name
+const char *presenter_names();                           // "term, window or headless"

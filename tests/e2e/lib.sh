@@ -294,3 +294,66 @@ wait_pane()
 
 # type_pane TEXT: types TEXT into the pane literally; named keys go with tm send-keys -t t.
 type_pane() { tm send-keys -t t -l -- "$1"; }
+
+# ---------------------------------------------------------------------------------------------
+# Pictures, and a window on an X server of its own (the script runs under xvfb-run)
+# ---------------------------------------------------------------------------------------------
+
+# A script with a window starts, before lib.sh, by running itself again under xvfb-run, on a
+# free display with a screen of 1600x1200, within a time limit:
+#   [ -n "${ZAVIK_XVFB:-}" ] || exec timeout 240 xvfb-run -a -s '-screen 0 1600x1200x24' \
+#       env ZAVIK_XVFB=1 bash "$0" "$@"
+
+# wait_window [MS]: waits for the program's window (titled "zavik") and sets W to its id.
+wait_window()
+{
+    local ms=${1:-10000} i
+    W=""
+    for ((i = 0; i < ms / 50; i++)); do
+        W=$(xdotool search --name '^zavik$' 2>/dev/null | head -1)
+        [ -n "$W" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# window_size: the window's size as WxH.
+window_size() { xdotool getwindowgeometry "$W" | sed -n 's/.*Geometry: //p'; }
+
+# shot NAME: the window as it is now, in $T/NAME.png.
+shot() { import -window "$W" "$T/$1.png" 2>/dev/null; }
+
+# pixel PNG X Y: the colour of a pixel as RRGGBB.
+pixel() { /usr/bin/convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6; }
+
+# expect_pixel PNG X Y RRGGBB: the pixel has that colour.
+expect_pixel()
+{
+    local got
+    got=$(pixel "$1" "$2" "$3")
+    [ "$got" = "$4" ] || fail "${1#"$T"/} pixel $2,$3: $got, not $4"
+}
+
+# wait_pixel NAME X Y RRGGBB [MS]: waits until the window's pixel (X, Y) has that colour; the
+# last look stays in $T/NAME.png.
+wait_pixel()
+{
+    local name=$1 x=$2 y=$3 want=$4 ms=${5:-10000} i
+    for ((i = 0; i < ms / 100; i++)); do
+        shot "$name"
+        [ "$(pixel "$T/$name.png" "$x" "$y")" = "$want" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_grep FILE PATTERN [MS]: waits until a line of FILE matches PATTERN (grep -E).
+wait_grep()
+{
+    local file=$1 pattern=$2 ms=${3:-10000} i
+    for ((i = 0; i < ms / 20; i++)); do
+        grep -qE -- "$pattern" "$file" 2>/dev/null && return 0
+        sleep 0.02
+    done
+    return 1
+}

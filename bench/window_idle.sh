@@ -1,0 +1,36 @@
+#!/bin/bash
+# Idle cost of the window presenter, whole process, on an X server of its own (Xvfb): CPU time
+# over 10 s with nobody typing and nothing arriving, resident memory and threads, in terminal
+# mode and then with a match on the VGA board, the call up to a silent server.
+#   bench/window_idle.sh [BUILD_DIR] [SECONDS]
+src=$(cd "$(dirname "$0")/.." && pwd)
+[ -n "${ZAVIK_XVFB:-}" ] || exec xvfb-run -a -s '-screen 0 1600x1200x24' \
+    env ZAVIK_XVFB=1 bash "$0" "$@"
+. "$src/tests/e2e/lib.sh" "${1:-$src/build}" "$src"
+secs=${2:-10}
+. "$S/bench/proc.sh"
+echo "board_display_mode=vga" >>"$ZAVIK_HOME/zavik.cnf"
+
+printf 'send Welcome to the stand-in.\n' >"$T/greeting.txt"
+printf 'timeout %s\nexpect-close\n' $(((secs + 30) * 2000)) >"$T/silent.txt"
+start_stub silent -v -t $(((secs + 30) * 2000)) "$T/greeting.txt" "$TR/session-client.txt" \
+    "$TR/match-19.txt" "$T/silent.txt"
+env ZAVIK_DISPLAY=window ZAVIK_SCALE=1 SDL_AUDIODRIVER=dummy "$B/zavik" \
+    </dev/null >"$T/idle.out" 2>"$T/idle.err" &
+ZPID=$!
+note "$ZPID"
+show "$T/idle.err"
+wait_window || fail "no window"
+wait_pixel splash 1 1 AAAAAA || fail "no splash"
+xdotool key --window "$W" space
+wait_pixel terminal 600 300 0000AA || fail "no terminal screen"
+measure_idle "window, terminal mode"
+xdotool type --window "$W" "ATDT 127.0.0.1:$STUB_PORT"
+xdotool key --window "$W" Return
+wait_grep "$T/silent.err" "Welcome to the stand-in" || fail "the call did not connect"
+xdotool key --window "$W" F3
+wait_grep "$T/silent.rec" "^toggle client true" || fail "no client mode"
+xdotool type --window "$W" "match bob W 19 10 10"
+xdotool key --window "$W" Return
+wait_pixel board 30 70 FFFF55 || fail "no graphics board"
+measure_idle "window, VGA board, call up"

@@ -1,0 +1,494 @@
+// The window presenter: the whole virtual monitor in an SDL2 window titled "zavik". Text mode
+// shows the 80x25 cells in the PC's 8x16 font, a graphics mode its page; both scaled by a whole
+// factor k (virtual pixel (x, y) covers window pixels kx..kx+k-1, ky..ky+k-1), the largest that
+// fits the screen for every page, or $ZAVIK_SCALE. Keys become BIOS keystrokes, clicks the
+// mouse driver's (text cells in text mode, pixels in graphics), closing the window Ctrl-Break,
+// and the speaker a square wave on SDL audio when there is a device.
+//
+// Nothing runs on a timer: the idle wait sleeps on the X connection (and on a descriptor the
+// presenter makes readable when SDL already holds events, or when the sound has ended), and
+// only the cells and page tiles that changed are drawn again.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <vector>
+#include "platform/hw/vpc_internal.h"
+#include "platform/present/presenter.h"
+#include "platform/present/raster.h"
+#include "platform/present/window_keys.h"
+#include "platform/vpc.h"
+
+namespace {
+
+constexpr const char *TITLE = "zavik";
+constexpr int PAGE_MAX_W = 720, PAGE_MAX_H = 480;   // the largest page (Hercules width, VGA height)
+constexpr int SCALE_MAX = 16;
+constexpr int AUDIO_RATE = 22050;
+constexpr int AUDIO_SAMPLES = 512;
+constexpr int AUDIO_LEVEL = 4000;                    // of the 16-bit range: a quiet speaker
+constexpr unsigned BELL_HZ = 800;
+constexpr int BELL_MS = 120;
+constexpr int SILENCE_CLOSE = AUDIO_RATE / 2;        // samples of silence: the device closes
+constexpr int TEXT_DRIVER_CELL = 8;                  // the driver's text cells are 8x8
+
+uint32_t as_rgb(unsigned rgb, void *) { return rgb; }   // the canvas is 0x00RRGGBB
+
+bool set(const char *var)
+{
+    const char *v = getenv(var);
+    return v && *v;
+}
+
+class WindowPresenter : public Presenter {
+public:
+    ~WindowPresenter() override;
+    bool start(char *err, size_t errlen) override;
+    // Also called from crash-signal handlers, where SDL must not be called: the window goes with
+    // the process, or with the presenter when the next one starts (the destructor).
+    void stop() override { stopped_ = true; }
+    void refresh() override;
+    int input_fd() const override { return stopped_ ? -1 : wait_fd_; }
+    bool input_possible() const override { return !stopped_; }
+    bool shows_pixels() const override { return true; }
+    void pump_input() override;
+    void bell() override;
+    void tone(unsigned hz) override;
+
+private:
+    int choose_scale();
+    void resize_page(int w, int h);
+    void draw_text(std::vector<SDL_Rect> *rects, bool all);
+    void draw_page(std::vector<SDL_Rect> *rects, bool all);
+    void present(const std::vector<SDL_Rect> &rects);
+    void note_pending();
+    void handle(const SDL_Event &e);
+    void mouse_button(int x, int y, int button, bool down);
+    bool open_audio();
+    void close_audio();
+    static void audio_callback(void *self, Uint8 *stream, int len);
+
+    SDL_Window *window_ = nullptr;
+    SDL_Surface *canvas_ = nullptr;       // the page at scale k, 0x00RRGGBB
+    std::atomic<bool> stopped_{false};
+    bool started_ = false;
+    int k_ = 1;
+    int page_w_ = 0, page_h_ = 0;
+    bool graphics_shown_ = false;
+    bool surface_stale_ = true;           // the window's surface must be drawn whole
+    uint32_t colours_[16] = {};
+    bool have_colours_ = false;
+    VpcCell cells_[VPC_ROWS * VPC_COLS] = {};
+    int cursor_col_ = 0, cursor_row_ = 0;
+    bool swallow_text_ = false;           // the text of a key already given as a keystroke
+    int buttons_ = 0;
+
+    int epoll_fd_ = -1, event_fd_ = -1, wait_fd_ = -1;
+
+    // The speaker; the callback runs on SDL's audio thread.
+    SDL_AudioDeviceID audio_ = 0;
+    bool audio_failed_ = false;
+    std::atomic<unsigned> hz_{0};
+    std::atomic<int> bell_left_{0};       // samples of the bell still to play
+    std::atomic<bool> audio_idle_{false}; // silent long enough: the device may close
+    double phase_ = 0;
+    int silent_samples_ = 0;
+};
+
+WindowPresenter::~WindowPresenter()
+{
+    close_audio();
+    if (canvas_)
+        SDL_FreeSurface(canvas_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (started_)
+        SDL_Quit();
+    for (int fd : {epoll_fd_, event_fd_})
+        if (fd >= 0)
+            close(fd);
+}
+
+bool WindowPresenter::start(char *err, size_t errlen)
+{
+    if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        snprintf(err, errlen, "no window: there is no display (DISPLAY is not set)");
+        return false;
+    }
+    char why[300];
+    if (!raster_font_ready(why, sizeof why)) {
+        snprintf(err, errlen, "no window: %s", why);
+        return false;
+    }
+    // The host's signals stay the program's (Ctrl-Break); the screen saver may run; the window
+    // is drawn through the X server's shared memory, without an OpenGL context (which SDL
+    // would otherwise make once to test the drivers: some 70 MB and two dozen threads).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        snprintf(err, errlen, "no window: %s", SDL_GetError());
+        return false;
+    }
+    started_ = true;
+    k_ = choose_scale();
+    window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               RASTER_TEXT_W * k_, RASTER_TEXT_H * k_, 0);
+    if (!window_) {
+        snprintf(err, errlen, "no window: %s", SDL_GetError());
+        return false;
+    }
+    SDL_StartTextInput();
+
+    // The idle wait's descriptor: the X connection, and an event counter for what SDL or the
+    // sound have ready without the connection being readable.
+    event_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    int x_fd = -1;
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+        x_fd = ConnectionNumber(info.info.x11.display);
+    if (x_fd >= 0 && event_fd_ >= 0 && epoll_fd_ >= 0) {
+        struct epoll_event ev {};
+        ev.events = EPOLLIN;
+        bool ok = true;
+        for (int fd : {x_fd, event_fd_}) {
+            ev.data.fd = fd;
+            ok = ok && epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &ev) == 0;
+        }
+        if (ok)
+            wait_fd_ = epoll_fd_;
+    }
+    // Without a descriptor (another video driver) the idle wait looks now and then instead.
+    resize_page(RASTER_TEXT_W, RASTER_TEXT_H);
+    return true;
+}
+
+// The largest k at which every page fits the usable part of the screen, or $ZAVIK_SCALE.
+int WindowPresenter::choose_scale()
+{
+    const char *s = getenv("ZAVIK_SCALE");
+    if (s && *s) {
+        char *end;
+        long v = strtol(s, &end, 10);
+        if (!*end && v >= 1 && v <= SCALE_MAX)
+            return static_cast<int>(v);
+        vpc_diag("zavik: ZAVIK_SCALE=%s is not a scale from 1 to %d; the window fits the screen\n",
+                 s, SCALE_MAX);
+    }
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0)
+        return 1;
+    int k = std::min(r.w / PAGE_MAX_W, r.h / PAGE_MAX_H);
+    return std::clamp(k, 1, SCALE_MAX);
+}
+
+void WindowPresenter::resize_page(int w, int h)
+{
+    page_w_ = w;
+    page_h_ = h;
+    if (canvas_)
+        SDL_FreeSurface(canvas_);
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, w * k_, h * k_, 32, SDL_PIXELFORMAT_RGB888);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww != w * k_ || wh != h * k_)
+        SDL_SetWindowSize(window_, w * k_, h * k_);
+    surface_stale_ = true;
+}
+
+// --- Output --------------------------------------------------------------------------------
+
+void WindowPresenter::refresh()
+{
+    if (!window_ || stopped_)
+        return;
+    int gw = 0, gh = 0;
+    bool graphics = vpc_graphics(&gw, &gh);
+    bool all = graphics != graphics_shown_;
+    if (!graphics) {
+        gw = RASTER_TEXT_W;
+        gh = RASTER_TEXT_H;
+    }
+    if (gw != page_w_ || gh != page_h_) {
+        resize_page(gw, gh);
+        all = true;
+    }
+    if (!canvas_)
+        return;
+    uint32_t colours[16];
+    raster_colours(colours, graphics, as_rgb, nullptr);
+    if (!have_colours_ || memcmp(colours, colours_, sizeof colours) != 0) {
+        memcpy(colours_, colours, sizeof colours);
+        have_colours_ = true;
+        all = true;
+    }
+    graphics_shown_ = graphics;
+    std::vector<SDL_Rect> rects;
+    if (graphics)
+        draw_page(&rects, all);
+    else
+        draw_text(&rects, all);
+    present(rects);
+    note_pending();
+}
+
+// The cells that differ from those shown, and the cells the cursor leaves and enters.
+void WindowPresenter::draw_text(std::vector<SDL_Rect> *rects, bool all)
+{
+    const VpcCell *cells = vpc_cells();
+    int ccol = 0, crow = 0;
+    vpc_cursor(&ccol, &crow);
+    SDL_LockSurface(canvas_);
+    RasterTarget t{static_cast<uint32_t *>(canvas_->pixels),
+                   static_cast<size_t>(canvas_->pitch) / sizeof(uint32_t), k_};
+    for (int row = 1; row <= VPC_ROWS; row++) {
+        int first = 0, last = -1;
+        for (int col = 1; col <= VPC_COLS; col++) {
+            size_t i = static_cast<size_t>(row - 1) * VPC_COLS + col - 1;
+            bool cursor = col == ccol && row == crow;
+            bool was = col == cursor_col_ && row == cursor_row_;
+            if (!all && cursor == was && cells[i].ch == cells_[i].ch &&
+                cells[i].attr == cells_[i].attr)
+                continue;
+            cells_[i] = cells[i];
+            raster_cell(t, col, row, cells[i].ch, cells[i].attr, colours_, cursor);
+            if (!first)
+                first = col;
+            last = col;
+        }
+        if (first)
+            rects->push_back(SDL_Rect{(first - 1) * RASTER_CELL_W, (row - 1) * RASTER_CELL_H,
+                                      (last - first + 1) * RASTER_CELL_W, RASTER_CELL_H});
+    }
+    SDL_UnlockSurface(canvas_);
+    cursor_col_ = ccol;
+    cursor_row_ = crow;
+}
+
+// The tiles of the page drawn since the last look (every one after a change of mode).
+void WindowPresenter::draw_page(std::vector<SDL_Rect> *rects, bool all)
+{
+    std::vector<VpcRect> changes;
+    vpc_graphics_changes(&changes);
+    if (all)
+        changes.assign(1, VpcRect{0, 0, page_w_, page_h_});
+    SDL_LockSurface(canvas_);
+    RasterTarget t{static_cast<uint32_t *>(canvas_->pixels),
+                   static_cast<size_t>(canvas_->pitch) / sizeof(uint32_t), k_};
+    for (const VpcRect &r : changes) {
+        raster_page(t, r, colours_);
+        rects->push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+    }
+    SDL_UnlockSurface(canvas_);
+}
+
+// Copies the changed rectangles (page pixels) to the window and shows them.
+void WindowPresenter::present(const std::vector<SDL_Rect> &rects)
+{
+    SDL_Surface *surface = SDL_GetWindowSurface(window_);
+    if (!surface)
+        return;
+    if (surface_stale_) {
+        SDL_BlitSurface(canvas_, nullptr, surface, nullptr);
+        SDL_UpdateWindowSurface(window_);
+        surface_stale_ = false;
+        return;
+    }
+    if (rects.empty())
+        return;
+    std::vector<SDL_Rect> scaled;
+    for (const SDL_Rect &r : rects) {
+        SDL_Rect s{r.x * k_, r.y * k_, r.w * k_, r.h * k_};
+        SDL_Rect d = s;
+        SDL_BlitSurface(canvas_, &s, surface, &d);
+        scaled.push_back(s);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, scaled.data(), static_cast<int>(scaled.size()));
+}
+
+// Drawing may have read events off the connection into SDL's queue, where the connection no
+// longer shows them: the counter makes the idle wait see them.
+void WindowPresenter::note_pending()
+{
+    if (event_fd_ < 0)
+        return;
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        uint64_t one = 1;
+        ssize_t n = write(event_fd_, &one, sizeof one);
+        (void)n;
+    }
+}
+
+// --- Input ---------------------------------------------------------------------------------
+
+void WindowPresenter::pump_input()
+{
+    if (!window_ || stopped_)
+        return;
+    uint64_t count;
+    if (event_fd_ >= 0) {
+        ssize_t n = read(event_fd_, &count, sizeof count);
+        (void)n;
+    }
+    if (audio_idle_.exchange(false))
+        close_audio();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        handle(e);
+}
+
+void WindowPresenter::handle(const SDL_Event &e)
+{
+    switch (e.type) {
+    case SDL_QUIT:
+        vpc_ctrl_break();   // closing the window
+        break;
+    case SDL_KEYDOWN: {
+        WindowStroke s = window_key(e.key.keysym.sym, e.key.keysym.mod);
+        swallow_text_ = s.kind != WindowStroke::TEXT;
+        if (s.kind == WindowStroke::BREAK)
+            vpc_ctrl_break();
+        else if (s.kind == WindowStroke::KEY)
+            vpc_key(s.key.ascii, s.key.scan);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        if (swallow_text_) {
+            swallow_text_ = false;
+            break;
+        }
+        for (BiosKey k : window_text(e.text.text))
+            vpc_key(k.ascii, k.scan);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        mouse_button(e.button.x, e.button.y, e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            surface_stale_ = true;
+            std::vector<SDL_Rect> none;
+            present(none);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// A button of the window's mouse, at window pixel (x, y), for the mouse driver: pixels of the
+// page in a graphics mode, its 640x200 grid of 8x8 cells in text mode.
+void WindowPresenter::mouse_button(int x, int y, int button, bool down)
+{
+    int bit = button == SDL_BUTTON_LEFT ? 1 : button == SDL_BUTTON_RIGHT ? 2
+              : button == SDL_BUTTON_MIDDLE ? 4 : 0;
+    if (!bit)
+        return;
+    buttons_ = down ? buttons_ | bit : buttons_ & ~bit;
+    int px = std::clamp(x / k_, 0, page_w_ - 1), py = std::clamp(y / k_, 0, page_h_ - 1);
+    if (!graphics_shown_)
+        py = py / RASTER_CELL_H * TEXT_DRIVER_CELL;
+    vpc_mouse_event(px, py, buttons_);
+}
+
+// --- The speaker ---------------------------------------------------------------------------
+
+// The device opens with the first sound and closes after a moment of silence, so that no
+// audio thread runs while the program idles. Without one the speaker is silent, once told.
+bool WindowPresenter::open_audio()
+{
+    if (audio_)
+        return true;
+    if (audio_failed_)
+        return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        audio_failed_ = true;
+        vpc_diag("zavik: no sound (%s); the speaker stays silent\n", SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = AUDIO_RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = AUDIO_SAMPLES;
+    want.callback = audio_callback;
+    want.userdata = this;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!audio_) {
+        audio_failed_ = true;
+        vpc_diag("zavik: no sound (%s); the speaker stays silent\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    silent_samples_ = 0;
+    audio_idle_ = false;
+    SDL_PauseAudioDevice(audio_, 0);
+    return true;
+}
+
+void WindowPresenter::close_audio()
+{
+    if (!audio_)
+        return;
+    SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void WindowPresenter::audio_callback(void *self, Uint8 *stream, int len)
+{
+    auto *w = static_cast<WindowPresenter *>(self);
+    auto *out = reinterpret_cast<Sint16 *>(stream);
+    int n = len / static_cast<int>(sizeof(Sint16));
+    for (int i = 0; i < n; i++) {
+        unsigned hz = w->hz_.load(std::memory_order_relaxed);
+        if (!hz && w->bell_left_.load(std::memory_order_relaxed) > 0) {
+            hz = BELL_HZ;
+            w->bell_left_.fetch_sub(1, std::memory_order_relaxed);
+        }
+        if (!hz) {
+            out[i] = 0;
+            if (w->silent_samples_ < SILENCE_CLOSE)
+                w->silent_samples_++;
+            continue;
+        }
+        w->silent_samples_ = 0;
+        w->phase_ += static_cast<double>(hz) / AUDIO_RATE;
+        w->phase_ -= std::floor(w->phase_);
+        out[i] = static_cast<Sint16>(w->phase_ < 0.5 ? AUDIO_LEVEL : -AUDIO_LEVEL);
+    }
+    if (w->silent_samples_ >= SILENCE_CLOSE && !w->audio_idle_.exchange(true)) {
+        uint64_t one = 1;
+        ssize_t r = write(w->event_fd_, &one, sizeof one);   // the main thread closes it
+        (void)r;
+    }
+}
+
+void WindowPresenter::tone(unsigned hz)
+{
+    hz_ = hz;
+    if (hz && open_audio())
+        audio_idle_ = false;   // sounding again: the device stays
+}
+
+void WindowPresenter::bell()
+{
+    if (!open_audio())
+        return;
+    bell_left_ = AUDIO_RATE * BELL_MS / 1000;
+    audio_idle_ = false;
+}
+
+}  // namespace
+
+Presenter *make_window_presenter() { return new WindowPresenter; }
