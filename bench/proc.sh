@@ -34,16 +34,26 @@ memory()
     awk '/^VmRSS|^VmHWM/ { printf "%s %s kB  ", $1, $2 }' "/proc/$1/status"
 }
 
-# measure_idle LABEL: CPU time, memory and threads of ZPID over the next $secs seconds, after a
-# second for the last drawing to settle, as one line.
+# switches PID: context switches of the process's threads so far (voluntary and forced), from
+# /proc/PID/task/*/status: each is a time a thread went to sleep or was woken, so the count
+# over a quiet stretch is its wake-ups.
+switches()
+{
+    cat /proc/"$1"/task/*/status 2>/dev/null |
+        awk '/^voluntary_ctxt_switches|^nonvoluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
+}
+
+# measure_idle LABEL: CPU time, wake-ups, memory and threads of ZPID over the next $secs
+# seconds, after a second for the last drawing to settle, as one line.
 measure_idle()
 {
     sleep 1
-    local c0 c1 k0 k1 t0 t1
-    c0=$(cpu_ns "$ZPID") k0=$(ticks "$ZPID") t0=$(now_ns)
+    local c0 c1 k0 k1 t0 t1 w0 w1
+    c0=$(cpu_ns "$ZPID") k0=$(ticks "$ZPID") w0=$(switches "$ZPID") t0=$(now_ns)
     sleep "$secs"
-    c1=$(cpu_ns "$ZPID") k1=$(ticks "$ZPID") t1=$(now_ns)
-    printf 'idle, %-28s CPU %s%% of one core over %ss (/proc/PID/stat: %s ticks of %s Hz)  %s threads %s\n' \
+    c1=$(cpu_ns "$ZPID") k1=$(ticks "$ZPID") w1=$(switches "$ZPID") t1=$(now_ns)
+    printf 'idle, %-28s CPU %s%% of one core over %ss (%s ticks of %s Hz), %s wake-ups a second  %s threads %s\n' \
         "$1" "$(percent $((c1 - c0)) $((t1 - t0)))" "$secs" $((k1 - k0)) "$(getconf CLK_TCK)" \
+        "$(awk -v w=$((w1 - w0)) -v s="$secs" 'BEGIN { printf "%.1f", w / s }')" \
         "$(memory "$ZPID")" "$(awk '/^Threads/ { print $2 }' "/proc/$ZPID/status")"
 }

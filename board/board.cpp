@@ -4,10 +4,12 @@
 // displayed move goes through construct, which replays the move list from move 1 on a scratch
 // board and then redraws only the points that differ from the screen.
 #include "board/board.h"
+#include <cstring>
 #include "display/video.h"
 #include "parser/parse.h"
 
 Board board;
+Board startpos;
 int16_t prisoners[2];
 MoveRecord moves[MAXMOVES];
 int movenum = 0;
@@ -73,6 +75,7 @@ int initboard(int size)
         movenum = 0;
         maxmove = 0;
         clear_moves();
+        memset(startpos, 0, sizeof startpos);
     }
     return 1;
 }
@@ -240,8 +243,11 @@ int construct(int n)
         n = maxmove;
     if (n < 1)
         n = maxmove > 0 ? 1 : 0;
-    // 2. A scratch board.
+    // 2. A scratch board with the position before move 1.
     clearboard(scratch, scratchpris);
+    for (int x = 0; x < cursize; x++)
+        for (int y = 0; y < cursize; y++)
+            scratch[x][y] = startpos[x][y];
     // 3. Take the last-move marks off.
     if (dohighlight) {
         unhighlight(lasti, lastj);

@@ -18,6 +18,8 @@ typedef uint8_t Board[19][19];        // indexed [x][y]; 0 empty, 1 black, 2 whi
                                       // 4 black territory, 5 white territory
 
 extern Board board;                   // the position on the screen
+extern Board startpos;                // the position before move 1: the set-up stones of a game
+                                      // loaded from a file (1 black, 2 white); empty otherwise
 extern int16_t prisoners[2];          // [0] black stones removed, [1] white stones removed
 extern MoveRecord moves[MAXMOVES];
 extern int movenum;                   // the move whose position is displayed

@@ -17,6 +17,7 @@ int savemaxflag = 1;
 // of another size sets the board up afresh, which empties the move list; restgame brings the
 // records back from here.
 static MoveRecord savedmoves[MAXMOVES];
+static Board savedstart;
 static int savedmovenum = 0;
 
 // The notice that moves beyond the list are not kept is shown once per move list.
@@ -122,9 +123,9 @@ void undo(void)
     lasti = lastj = -1;
     for (int x = 0; x < cursize; x++)
         for (int y = 0; y < cursize; y++)
-            if (board[x][y] != 0) {
-                drawStone(x, y, 0);
-                board[x][y] = 0;
+            if (board[x][y] != startpos[x][y]) {
+                drawStone(x, y, startpos[x][y]);
+                board[x][y] = startpos[x][y];
             }
 }
 
@@ -180,6 +181,7 @@ void savemaxmoves(void)
     savemaxmove = maxmove;
     savemaxflag = 0;
     memcpy(savedmoves, moves, sizeof moves);
+    memcpy(savedstart, startpos, sizeof startpos);
     savedmovenum = movenum;
 }
 
@@ -212,6 +214,7 @@ void restgame(void)
         curgame.size >= 1 && curgame.size <= MAXBOARD) {
         initboard(-curgame.size);
         memcpy(moves, savedmoves, sizeof moves);
+        memcpy(startpos, savedstart, sizeof startpos);
         restoremaxmoves();
         movenum = savedmovenum;
         needrestore = 0;

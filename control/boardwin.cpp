@@ -13,6 +13,8 @@
 #include "display/mouse.h"
 #include "display/statline.h"
 #include "display/video.h"
+#include "games/gameclock.h"
+#include "games/stgmsort.h"
 #include "serial/serial.h"
 
 int firstswitch = 1;
@@ -37,10 +39,8 @@ void sendmove(int c, int r)
     char cmd[CMDSIZE];
     snprintf(cmd, sizeof cmd, "%c%d%s", letter, number, line_end);
     sendstr(cmd);
+    clock_mymove();
 }
-
-// The command line's cursor mark, in the column after the last typed character.
-int markcol(void) { return (int)strlen(local) + 1; }
 
 // --- Keys of the board window ------------------------------------------------------------
 
@@ -79,6 +79,16 @@ const BoardKey *findkey(char c)
     return nullptr;
 }
 
+// A status board of another size covers the game played: a point chosen on it is no point of
+// the game. The game comes back instead and nothing is sent; the user chooses again.
+bool covered(void)
+{
+    if (!needrestore || boardsize == curgame.size)
+        return false;
+    restgame();
+    return true;
+}
+
 // One step from v, entering the board on the opposite side when it leaves it.
 int wrap(int v, int step)
 {
@@ -95,7 +105,7 @@ void boardkey(const BoardKey &k)
         ycur = wrap(ycur, k.dy);
         break;
     case BA_CHOOSE:
-        if (playing())
+        if (playing() && !covered())
             sendmove(xcur, ycur);
         break;
     case BA_BACK1:
@@ -178,7 +188,7 @@ void mousemove(void)
 {
     if (!mouse_active || !boardon || !playing())
         return;
-    if (!mouse_action())
+    if (!mouse_action() || covered())
         return;
     int c = get_x(globcx);
     int r = get_y(globdx);

@@ -13,6 +13,7 @@
 #include "display/mouse.h"
 #include "display/statline.h"
 #include "display/video.h"
+#include "games/gameclock.h"
 #include "games/stgmsort.h"
 #include "parser/parse.h"
 #include "platform/bios.h"
@@ -65,7 +66,7 @@ static void cursor_on(void)
     if (boardmode)
         setcursor(xcur, ycur);
     else
-        addcharline((int)strlen(local) + 1, '_');
+        addcharline(markcol(), '_');
 }
 
 // Client mode ends, whatever ended it: the board state cleared, the graphics display closed,
@@ -249,8 +250,28 @@ static void show_who(ServerMessage *m)
 // The status board of a game, shown in place of the board being followed
 // ---------------------------------------------------------------------------------------------
 
+int statusasked = 0;
+
+// The block is the final or current board of the game on the board: the same two players.
+static bool game_on_board(const ServerMessage *m)
+{
+    return boardon && strncmp(m->wname, curgame.wname, NAMESIZE) == 0 &&
+           strncmp(m->bname, curgame.bname, NAMESIZE) == 0;
+}
+
+// The server sends the final board of every game that ends to everyone: a block is drawn only
+// when it answers the user's "status" or shows the game on the board. Any other leaves the
+// board, its size and the mouse's points to the user's game, and the clocks its block brought
+// are the game's again.
 static void show_status(ServerMessage *m)
 {
+    const int asked = statusasked;
+    const bool ours = game_on_board(m);
+    statusasked = 0;
+    if (!asked && !ours) {
+        clock_putback(m);
+        return;
+    }
     if (m->stsize > MAXBOARD) {
         putstr("%Boardsize too big.\n", txt_cols[1]);
         return;
@@ -273,7 +294,11 @@ static void show_status(ServerMessage *m)
     snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, m->wname, RANKSIZE - 1, m->wrank);
     boardtitle(black, white);
     highlight(0, 0, 0, 0, m->btime, m->bbyo, m->wtime, m->wbyo);
-    const int16_t caps[2] = {m->bcap, m->wcap};
+    if (!ours)
+        clock_putback(m);   // another game's clocks are shown, not kept for the game's
+    // The block counts the stones each player took; the board shows the stones of each colour
+    // that were captured, as during play.
+    const int16_t caps[2] = {m->wcap, m->bcap};
     drawpris(caps);
     showboard(m->stboard);
     displaygamenumber(-2);
@@ -334,6 +359,7 @@ static void on_plain(ServerMessage *) {}
 static void on_prompt(ServerMessage *m)
 {
     if (m->prompt == SCORING) {
+        clock_stop();       // no clock runs while the players score
         if (showscoremess) {
             putstr("Enter Dead Groups:\n", txt_cols[0]);
             showscoremess = 0;
@@ -345,9 +371,13 @@ static void on_prompt(ServerMessage *m)
         unfollow();         // the game is over; its board stays up
         show_stat(1);
     }
+    if (m->prompt == IDLE)
+        gameended = 0;
     if (m->prompt == OBSERVING && observing == 0)
         unobserve(0);       // the server has the user observe a game the program does not follow
-    if ((m->prompt == PLAYING || m->prompt == PLAYING2) && ingame == -1) {
+    // After the end of the user's game the server sends playing prompts before the idle one:
+    // those are no sign of a game the program does not follow.
+    if ((m->prompt == PLAYING || m->prompt == PLAYING2) && ingame == -1 && !gameended) {
         putstr("Warning, IGS thinks you are playing a game!\n", txt_cols[1]);
         putstr("You should adjourn and restart the game\n", txt_cols[1]);
         putstr("to make sure zavik records the game corectly\n", txt_cols[1]);
@@ -360,7 +390,12 @@ static void on_beep(ServerMessage *m)
         dobeep(0);
 }
 
-static void on_error(ServerMessage *m) { showtext(m, txt_cols[7]); }
+// An error answers the last command: a "status" the user typed gets no block now.
+static void on_error(ServerMessage *m)
+{
+    statusasked = 0;
+    showtext(m, txt_cols[7]);
+}
 
 static void on_load(ServerMessage *m)
 {
@@ -379,6 +414,7 @@ static void on_move(ServerMessage *m)
     restgame();
     makemove(m->x, m->y, m->moveno, (uint8_t)m->color, m->btime, m->bbyo, m->wtime, m->wbyo);
     cursor_on();
+    clock_start();
 }
 
 static void on_say(ServerMessage *m)
@@ -409,6 +445,7 @@ static void on_undo(ServerMessage *m)
     setgame(m->gamenum);
     undo();
     cursor_on();
+    clock_start();
 }
 
 static void on_other(ServerMessage *m) { showtext(m, txt_cols[0]); }
@@ -745,7 +782,6 @@ void client_mode(void)
     // (F2 in the middle of a line) is gone.
     local[0] = '\0';
     loc = local;
-    notfirst = 0;
     initparser();
     delay(300);
     sendstr("toggle client true");
@@ -774,5 +810,6 @@ void client_mode(void)
         if (r == KEYWAITING)
             clientkey();
         mousemove();
+        clock_tick();
     }
 }

@@ -2,8 +2,8 @@
 //
 // The keys typed while the server window is active build the command line. A finished line is
 // either one of the program's own commands, carried out here, or goes to the server unchanged,
-// behind the prefix when one is set. A line longer than the input field goes to the server in
-// pieces while it is typed.
+// behind the prefix when one is set. A line longer than the input field scrolls within it:
+// the field shows the line's end, and Enter runs or sends the whole line.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -25,7 +25,6 @@
 
 char local[LOCALSIZE];
 char *loc = local;
-int notfirst = 0;
 char prefix[PREFIXSIZE];
 
 constexpr int BACKSPACE = 8;
@@ -34,6 +33,7 @@ constexpr int CTRL_U = 21;
 constexpr int DEL = 127;
 constexpr int NAMECOL = 12;       // a who entry holds the login name from this column
 constexpr int SHOWSTATSIZE = 80;  // one line of showstat
+static_assert(CMDMAX + 4 < LOCALSIZE, "a whole line, its line end and the NUL fit in local");
 
 static const char SEPARATORS[] = " \n\r\t";
 
@@ -49,6 +49,18 @@ static void empty_line(void)
     loc = local;
 }
 
+// The whole field drawn again: the line while it fits, otherwise as much of its end as fits
+// before the cursor mark in the field's last column.
+static void drawline(void)
+{
+    const int len = (int)strlen(local);
+    const int first = len + 1 > linesize() ? len + 1 - linesize() : 0;
+    clrline();
+    for (int i = first; i < len; i++)
+        addcharline(i - first + 1, (unsigned char)local[i]);
+    addcharline(markcol(), '_');
+}
+
 // A finished line: what it is decides where it goes.
 static void finish_line(void)
 {
@@ -58,9 +70,7 @@ static void finish_line(void)
         local[len - 1] = '\0';
     strncat(local, line_end, LOCALSIZE - 1 - strlen(local));
     clrline();
-    if (notfirst)
-        sendstr(local);                          // the rest of a long command
-    else if (local[0] == '!')
+    if (local[0] == '!')
         process(local + 1, 0);
     else if (prefix[0]) {
         sendstr(prefix);                         // no client command while a prefix is set
@@ -68,7 +78,6 @@ static void finish_line(void)
     } else
         process(local, 1);
     clrline();
-    notfirst = 0;
     empty_line();
 }
 
@@ -84,42 +93,43 @@ void doservermode(char ch)
     if (c == BACKSPACE || c == DEL) {
         if (typed == 0)
             return;
-        deletechar(typed + 1);                   // the cursor mark
-        deletechar(typed);                       // the last character
+        const bool scrolled = typed + 1 > linesize();
+        if (!scrolled) {
+            deletechar(typed + 1);               // the cursor mark
+            deletechar(typed);                   // the last character
+        }
         loc--;
         *loc = '\0';
-        addcharline(typed, '_');
+        if (scrolled)
+            drawline();
+        else
+            addcharline(typed, '_');
         return;
     }
 
     if (c == CTRL_U) {
         empty_line();
         clrline();
-        notfirst = 0;
         return;
     }
 
+    // A full line takes no more characters; Enter still finishes it.
+    if (c != LINEFEED && typed >= CMDMAX)
+        return;
     *loc = (char)c;
     loc[1] = '\0';
-    int length = typed + 1;
-    // A line that fills the input field goes out as a piece of a longer command, even when
-    // this character is its line feed: the command stays open until a later line feed.
-    if (length >= linesize() || length >= LOCALSIZE - 8) {
-        if (!notfirst)
-            sendstr(prefix);
-        sendstr(local);
-        notfirst = 1;
-        putstr(local, txt_cols[2]);
-        empty_line();
-        clrline();
+    if (c == LINEFEED) {
+        finish_line();
         return;
     }
-    addcharline(length, c);
-    addcharline(length + 1, '_');
-    if (c == LINEFEED)
-        finish_line();
-    else
-        loc++;
+    loc++;
+    const int length = typed + 1;
+    if (length + 1 <= linesize()) {
+        addcharline(length, c);
+        addcharline(length + 1, '_');
+    } else {
+        drawline();                              // the field scrolls
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -429,7 +439,9 @@ static void c_debug(Args &)
 // The table of client commands, tested in this order; the first match decides
 // ---------------------------------------------------------------------------------------------
 
-enum Match { EXACT, BEGINS };
+// EXACT: the whole word. BEGINS: the word begins with it. PREFIX: the word is a beginning of
+// it, at least value characters long.
+enum Match { EXACT, BEGINS, PREFIX };
 
 struct Command {
     const char *word;
@@ -441,6 +453,21 @@ struct Command {
     bool waits = false;
 };
 
+static bool matches(const Command &c, const char *word)
+{
+    switch (c.match) {
+    case EXACT:
+        return strcmp(word, c.word) == 0;
+    case BEGINS:
+        return strncmp(word, c.word, strlen(c.word)) == 0;
+    case PREFIX: {
+        size_t n = strlen(word);
+        return n >= (size_t)c.value && n <= strlen(c.word) && strncmp(word, c.word, n) == 0;
+    }
+    }
+    return false;
+}
+
 static constexpr Command commands[] = {
     {"helpqev", EXACT, c_help, 0},
     {"?", EXACT, c_help, 0},
@@ -451,9 +478,10 @@ static constexpr Command commands[] = {
     {"teach", EXACT, c_teach, 0, true},
     {"unobserve", EXACT, c_unobserve, 0},
     {"unob", EXACT, c_unobserve, 0},
-    // Every other word of these beginnings is refused, whatever it means to the server.
-    {"o", BEGINS, c_noabbrev_observe, 0},
-    {"uno", BEGINS, c_noabbrev_observe, 0},
+    // The other beginnings of these two words are refused; every other word goes to the
+    // server ("open", "oops").
+    {"observe", PREFIX, c_noabbrev_observe, 1},
+    {"unobserve", PREFIX, c_noabbrev_observe, 3},
     {"load", EXACT, c_load, 0, true},
     {"localsave", EXACT, c_localsave, 0},
     {"localload", EXACT, c_localload, 0, true},
@@ -495,12 +523,9 @@ static constexpr Command commands[] = {
 
 static const Command *find_command(const char *word)
 {
-    for (const Command &c : commands) {
-        bool hit = c.match == EXACT ? strcmp(word, c.word) == 0
-                                    : strncmp(word, c.word, strlen(c.word)) == 0;
-        if (hit)
+    for (const Command &c : commands)
+        if (matches(c, word))
             return &c;
-    }
     return nullptr;
 }
 
@@ -514,7 +539,10 @@ void process(char *line, int prefixflag)
         return;
     const Command *c = find_command(word);
     if (!c) {
-        // Not a client command: the server answers it.
+        // Not a client command: the server answers it. A status board it sends back is the
+        // one the user asked for.
+        if (strcmp(word, "status") == 0)
+            statusasked = 1;
         if (prefixflag)
             sendstr(prefix);
         sendstr(copy);

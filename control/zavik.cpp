@@ -28,6 +28,7 @@ FILE *blah = nullptr;
 struct text_info org_ti;
 
 static const char HINT[] = "Use F3 to enter client mode after you log on to igs.\n";
+static const char REDIAL[] = "The line has dropped. Press Enter to call again.";
 
 constexpr int MAXDUMP = 9;          // dump1.qev .. dump9.qev
 constexpr int ANSWERSIZE = 444;     // the answer to the dump-file question: 443 characters
@@ -345,6 +346,17 @@ static void send_bytes(const char *bytes)
         sendchar(*p);
 }
 
+// A network line that has dropped takes a carriage return to call the same address again:
+// the user is told so once each time it comes to that (a call that fails comes to it again).
+static void tell_redial(void)
+{
+    static int told = 0;
+    int redial = (comline(COM) & COMLINE_REDIAL) != 0;
+    if (redial && !told)
+        empty_com_buffer(REDIAL);
+    told = redial;
+}
+
 // Runs terminal mode until the user quits; returns the hang-up flag for close_com.
 static int terminal_loop(void)
 {
@@ -358,6 +370,7 @@ static int terminal_loop(void)
         }
         if (d_mode != 0)
             handleterm();
+        tell_redial();
 
         int key = bioskey(1);
         if (key == -1)
@@ -366,7 +379,12 @@ static int terminal_loop(void)
             continue;
         int c = getch();
         if (c != 0) {
-            sendchar((char)c);         // as typed: no echo, no translation
+            // As typed, no translation. A network server echoes only once it has said so
+            // (telnet's echo option); until then the terminal shows the keys itself, as a
+            // telnet client does, and stops for the password, whose echo the server takes.
+            sendchar((char)c);
+            if (comline(COM) & COMLINE_ECHO)
+                term_echo((char)c);
             continue;
         }
         const TermKey *tk = find_termkey(getch());

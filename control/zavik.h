@@ -6,9 +6,9 @@
 #include <cstdio>
 #include "control/dlog.h"
 #include "control/mode.h"
+#include "parser/parse.h"
 #include "platform/conio.h"
 
-struct ServerMessage;
 
 extern struct text_info org_ti;  // the console as the program found it
 
@@ -16,17 +16,20 @@ extern struct text_info org_ti;  // the console as the program found it
 extern int faces;          // face markers of the board display: 0, 1, 2
 extern int showscoremess;  // "Enter Dead Groups:" may be shown at the next scoring prompt
 extern int needrestore;    // a status board covers the followed game
-extern char *wout;         // who list display buffer (12000 bytes, allocated on first use)
-extern char *gout;         // games list display buffer (3200 bytes, allocated on first use)
-constexpr int WOUTSIZE = 12000;
-constexpr int GOUTSIZE = 3200;
+extern char *wout;         // who list display buffer (allocated on first use)
+extern char *gout;         // games list display buffer (allocated on first use)
+extern int statusasked;    // the user typed "status": the next status block answers it
+// Room for the whole of the longest lists kept: the who list's header, its rows of two
+// entries ("\n", 34 characters, " | ", 34) and its trailer; the games list's header and lines.
+constexpr int WOUTSIZE = 80 + (MAXWHO / 2) * (1 + 34 + 3 + 34) + 1 + 80 + 1;
+constexpr int GOUTSIZE = GAMELINESIZE * (MAXGAMES + 1);
 
 // --- Command line ------------------------------------------------------------------------
 constexpr int LOCALSIZE = 1000;
+constexpr int CMDMAX = 255;     // the longest command line, in characters
 constexpr int PREFIXSIZE = 21;
 extern char local[LOCALSIZE];   // the command line being typed
 extern char *loc;               // where the next typed character goes
-extern int notfirst;            // a first piece of an over-long line has been sent
 extern char prefix[PREFIXSIZE]; // put in front of every line sent to the server
 extern const char *helpmsg;     // the client help text (60 lines)
 

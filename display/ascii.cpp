@@ -21,6 +21,7 @@ const char *who[2] = {"Black", "White"};
 int endb = -1, endw = -1;
 int asciiinit = 0, reinit = 0;
 int dopiecemarkers = 1, doedgemarkers = 1;
+unsigned clockpaints = 0;
 
 namespace {
 
@@ -497,6 +498,8 @@ void highlight(int x, int y, int number, int color, int btime, int bbyo, int wti
         snprintf(line, sizeof line, "%s #%d at %c%d", who[color - 1], number, columnletter(x),
                  boardsize - y);
     bool marks = mover && x < HANDICAPMOVE && x != PASSMOVE && number != 0 && onboard(x, y);
+    if (btime != -1 && d_mode != 0)
+        clockpaints++;   // the running clock is drawn again over these figures
     if (d_mode == 1) {
         mouse_off();
         struct text_info ti;
@@ -543,6 +546,34 @@ void highlight(int x, int y, int number, int color, int btime, int bbyo, int wti
         }
         if (marks && dopiecemarkers)
             gput(y + 3, 2 * x + 4, "+", color == 1 ? gra_color[3] : gra_color[4]);
+        mouse_on();
+    }
+}
+
+void showclock(int color, int t, int byo)
+{
+    if (!asciiinit || pager_showing() || (color != 1 && color != 2))
+        return;
+    if (d_mode == 1) {
+        mouse_off();
+        struct text_info ti;
+        enterboard(&ti);
+        int wscroll = _wscroll;
+        _wscroll = 0;
+        textattr(ATTR_TEXT);
+        if (color == 1)
+            putclock(0, endb, t, byo);
+        else
+            putclock(1, endw, t, byo);
+        _wscroll = wscroll;
+        restcon(&ti);
+        mouse_on();
+    } else if (d_mode == 2) {
+        mouse_off();
+        if (color == 1)
+            gclock(0, endb, t, byo);
+        else
+            gclock(1, endw, t, byo);
         mouse_on();
     }
 }

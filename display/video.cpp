@@ -155,6 +155,12 @@ void restcon(const struct text_info *ti)
 
 int linesize(void) { return 78 - servecols; }
 
+int markcol(void)
+{
+    const int after = (int)strnlen(local, LOCALSIZE) + 1;
+    return after <= linesize() ? after : linesize();
+}
+
 void move(int row, int col)
 {
     if (d_mode == 2) {
@@ -228,15 +234,23 @@ static void putstr_to(const char *raw, int colour, bool store)
         gotoxy(1, full_screenwin.bottom - full_screenwin.top + 1);
         textcolor(colour);
         int rows = 0;
+        bool wrapped = false;   // the row just ended at the window's width
         for (const char *p = text; *p; p++) {
             int c = (unsigned char)*p;
+            // A line as wide as the window has ended its row already: its line end makes no
+            // empty row after it.
+            if (c == '\n' && wrapped) {
+                wrapped = false;
+                continue;
+            }
             if (c == '\t') {
                 for (int n = 8 - (wherex() - 1) % 8; n > 0; n--)
                     putch(' ');
             } else {
                 putch(c);
             }
-            if (c == '\n' || wherex() > linesize())
+            wrapped = c != '\n' && wherex() > linesize();
+            if (c == '\n' || wrapped)
                 endrow(c, &rows);
         }
         if (!endsinnewline(text)) {
@@ -250,7 +264,7 @@ static void putstr_to(const char *raw, int colour, bool store)
     }
     // graphics without a board: nothing is shown
     if (!store || !boardmode)
-        addcharline((int)strlen(local) + 1, '_');
+        addcharline(markcol(), '_');
 }
 
 // While the pager has the screen nothing goes into the line store.
@@ -444,7 +458,8 @@ static void bigmess_pages(int nlines, const char *text);
 
 void bigmess(int nlines, const char *text)
 {
-    if (d_mode == 0)
+    // Nothing to show: no page, and no key taken for one.
+    if (d_mode == 0 || text[0] == '\0')
         return;
     bigmess_pages(nlines, text);
 }
@@ -473,6 +488,10 @@ static void bigmess_pages(int nlines, const char *text)
     paging = 1;
     const char *page = text;
     do {
+        // A line count above the text's own ends the pages with the text: a page with nothing
+        // on it is not shown and takes no key.
+        if (page != text && page[0] == '\0')
+            break;
         size_t len = strlen(page);
         const char *next = page + len;
         if (remaining > 0) {
@@ -487,9 +506,17 @@ static void bigmess_pages(int nlines, const char *text)
             }
             remaining -= P;
         }
-        if (pagecount == P)
+        if (pagecount == P) {
+            // A full page covers the whole screen, the status line, the first column and the
+            // command lines included, so that nothing of the board shows through.
+            if (d_mode != 2) {
+                window(1, 1, 80, 25);
+                clrscr();
+                window(2, 2, 80, 25);
+            }
             for (int row = 0; row < P; row++)
                 printstr("\n", row, txt_cols[5]);
+        }
         printrows(page, len, (P - pagecount) / 2);
         anykey();
         page = next;

@@ -25,6 +25,9 @@ extern int res_x, res_y, text_res_y, text_rows;
 
 extern int servecols;       // 1 without a board, 46 with one
 int linesize(void);         // 78 - servecols
+// The command line's cursor mark: the column after the last typed character, or the field's
+// last column while the line is longer than the field (which then shows the line's end).
+int markcol(void);
 
 extern int txt_cols[8];     // text colours by kind of text (0 server, 1 notices, 2 own input,
                             // 3 say/tell, 4 kibitz, 5 pager, 6 unused, 7 errors)
@@ -96,6 +99,9 @@ void displaygamenumber(int n);
 void showhcap(int n);
 void showkomi(float komi);
 void highlight(int x, int y, int number, int color, int btime, int bbyo, int wtime, int wbyo);
+// One player's clock (1 black, 2 white) alone, as highlight writes it.
+void showclock(int color, int t, int byo);
+extern unsigned clockpaints;           // changes whenever highlight draws the clocks
 void unhighlight(int x, int y);
 void unmarkascii(int x, int y);
 void drawpris(const int16_t counts[2]);

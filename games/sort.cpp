@@ -177,7 +177,7 @@ const char *chosen(const SortWord (&words)[N], sortfunc fn)
     return "none";
 }
 
-constexpr int WEAVEMAX = 300;   // the scratch array of weave: every pointer of whoptr
+constexpr int WEAVEMAX = MAXWHO;   // the scratch array of weave: every pointer of whoptr
 
 }  // namespace
 
@@ -211,7 +211,7 @@ void weave(void)
 {
     static_assert(WEAVEMAX >= MAXWHO, "the scratch array holds every pointer");
     int c = (mesg->nwho + 1) / 2;
-    char *scratch[WEAVEMAX];
+    static char *scratch[WEAVEMAX];
     memcpy(scratch, mesg->whoptr, sizeof(char *) * 2 * c);
     for (int i = 0; i < c; i++) {
         mesg->whoptr[2 * i] = scratch[i];

@@ -15,7 +15,8 @@
 #include "control/zavik.h"
 #include "display/statline.h"
 #include "display/video.h"
-#include "platform/bios.h"
+#include "games/gameclock.h"
+#include "platform/dos.h"
 #include "serial/serial.h"
 
 GameRecord curgame;
@@ -30,11 +31,11 @@ constexpr int HELPLINES = 65;                      // the pager's line count for
 
 int waiting = 0;        // a command waits for the server's answer
 int waitlost = 0;       // the last wait ended without its answer
-long waitstart = 0;     // when the wait began (biostime)
+unsigned long waitstart = 0;   // when the wait began (clockms)
 
 // A command begins to wait for its answer: the 30 seconds count from here, and from each line
 // that comes meanwhile.
-void beginwait(void) { waitstart = biostime(0, 0L); }
+void beginwait(void) { waitstart = clockms(); }
 
 void notice(const char *text) { putstr(text, txt_cols[1]); }
 
@@ -59,20 +60,24 @@ int waitmessage(void)
             handleterm();
         }
         // Keys typed without a pause do not keep the wait from its end.
-        if (server_silent(waitstart)) {
+        unsigned long end = answer_deadline(waitstart);
+        if (clockms() >= end) {
             notice("%No answer from the server in 30 seconds.\n");
             waitlost = 1;
             return 0;
         }
+        wakeat(end);   // the look at the keyboard returns by then at the latest
     }
 }
 
-// The same, the command line knowing meanwhile that a command waits.
+// The same, the command line knowing meanwhile that a command waits; the appointment with the
+// clock is over with the wait.
 int nextmessage(void)
 {
     waiting = 1;
     int r = waitmessage();
     waiting = 0;
+    wakeat(0);
     return r;
 }
 
@@ -162,12 +167,14 @@ void putboard(int g, int keepmoves)
     restoremaxmoves();
     ingame = g;
     observing = 0;
+    gameended = 0;
     initboard(keepmoves ? -curgame.size : curgame.size);
     displaygamenumber(g);
     showtitles();
     showkomi(curgame.komi);
     board_displayed(curgame.size);
     addchar(5, 0);
+    show_stat(0);   // the board's drawing took the whole screen, the status line too
 }
 
 // --- Starting a game -------------------------------------------------------------------------
@@ -265,6 +272,7 @@ void getmoves(void)
     dlog("got moves\n");
     sethighlight(1);
     endgame();
+    clock_start();
 }
 
 // --- Observing and peeking -------------------------------------------------------------------
@@ -368,22 +376,30 @@ void unobserve(int g)
     }
 }
 
+// The status line always shows the game followed: every change of ingame or observing here is
+// shown there at once.
 void setgame(int g)
 {
     if (g == ingame)
         return;
     ingame = g;
     displaygamenumber(g);
+    show_stat(1);
 }
 
 void unfollow(void)
 {
     observing = 0;
     setgame(-1);
+    show_stat(1);
 }
+
+int gameended = 0;
 
 void gameover(void)
 {
+    if (ingame != -1 && !observing)
+        gameended = 1;           // the server still sends playing prompts for a while
     ingame = -1;
     observing = 0;
     if (boardon)

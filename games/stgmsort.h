@@ -27,6 +27,9 @@ void unobserve(int g);          // sends the command only; the callers change th
 void setgame(int g);            // ingame = g, its number shown, unless it is g already
 void unfollow(void);            // no game followed: observing 0, setgame(-1)
 void gameover(void);            // the server announced the end of the followed game
+// The game the user played has ended and the server's idle prompt has not come yet: the
+// playing prompts it sends meanwhile are not the sign of a game the program does not follow.
+extern int gameended;
 // The board of game g (-1: a game of no server) goes up afresh at curgame's size: ingame g,
 // observing 0, its number, titles and komi, the cursor in its centre and an empty server
 // window. keepmoves: the move list just read stays; otherwise it starts empty.

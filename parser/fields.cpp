@@ -15,7 +15,7 @@
 #include "parser/parse.h"
 #include "parser/formats.h"
 #include "parser/parsepriv.h"
-#include "platform/bios.h"
+#include "platform/dos.h"
 #include "serial/serial.h"
 
 // ---- State of the field parsers -------------------------------------------------------------
@@ -30,11 +30,14 @@ static char gamesheader[LINEMAX + 1];
 static int16_t gameslines = 0;
 static bool gamesheld = false;
 
+static long shownnotice = -1;   // the game whose end notice came with its status block
+
 void resetfields(void)
 {
     firstwho = 1;
     movegame = -1;
     gamesheld = false;
+    shownnotice = -1;
 }
 
 constexpr int BOARDMAX = 19;            // the largest status board stored
@@ -46,12 +49,15 @@ constexpr size_t WHOTWO = 40;           // a who line longer than this holds two
 // sent no line for 30 seconds; the line reader's negative result when it failed.
 static int waitline(char *buf)
 {
-    long start = biostime(0, 0L);
+    unsigned long start = clockms();
     int r;
     while ((r = pollserver(buf, 0)) == 0) {
-        if (server_silent(start))
-            return 0;
+        unsigned long end = answer_deadline(start);
+        if (clockms() >= end)
+            break;
+        wakeat(end);   // the look at the keyboard returns by then at the latest
     }
+    wakeat(0);
     return r;
 }
 
@@ -321,29 +327,43 @@ int parsestatus(ServerMessage *m, const char *text)
         return (long)count == line + 1;
     }
 
-    // A player line: white's first, then black's. Names keep 10 characters and ranks 5.
+    // A player line, white's first, then black's: only a line whose eight fields all read is
+    // one. Names keep 10 characters and ranks 5.
     char name[SCRATCHSIZE], rank[SCRATCHSIZE];
     long cap, time, byo, last;
     char flag;
     float komi;
-    int n = scan(text, PLAYERFORMAT, name, rank, &cap, &time, &byo, &flag, &komi, &last);
-    bool black = m->stblack != 0;
-    if (n >= 1)
+    if (scan(text, PLAYERFORMAT, name, rank, &cap, &time, &byo, &flag, &komi, &last) == 8) {
+        bool black = m->stblack != 0;
         copyfield(black ? m->bname : m->wname, NAMESIZE, name);
-    if (n >= 2)
         copyfield(black ? m->brank : m->wrank, RANKSIZE, rank);
-    if (n >= 3)
         *(black ? &m->bcap : &m->wcap) = clamp16(cap);
-    if (n >= 4)
         *(black ? &m->btime : &m->wtime) = clamp16(time);
-    if (n >= 5)
-        *(black ? &m->bbyo : &m->wbyo) = clamp16(byo);
-    if (n >= 6 && flag == 'F')
-        *(black ? &m->bbyo : &m->wbyo) = -1;
-    if (n >= 7)
+        *(black ? &m->bbyo : &m->wbyo) = flag == 'F' ? -1 : clamp16(byo);
         m->komi = komi;
-    m->stblack = black ? 0 : 1;
+        m->stblack = black ? 0 : 1;
+        return 0;
+    }
+    // Any other line leaves the sides as they were: the notice of the game's end that follows
+    // the final board of every game ("{Game 2: frank vs erin : Black resigns. ...}"), or a
+    // line that is nothing the block holds, which is dropped.
+    if (scan(text, GAMENOTEFORMAT, &k) == 1)
+        return STATUSNOTICE;
     return 0;
+}
+
+// The notice that ends a status block. The same notice comes next as a shout, which shows it
+// by the rules of game notices; only the end of the game on display is shown here at once, and
+// then not again as the shout.
+void parsestatusnotice(ServerMessage *m, const char *text)
+{
+    long g;
+    m->kind = PLAIN;
+    if (scan(text, GAMENOTEFORMAT, &g) == 1 && g == ingame) {
+        gameover();
+        m->kind = SHOUT;
+        shownnotice = g;
+    }
 }
 
 // ---- Score ------------------------------------------------------------------------------
@@ -462,11 +482,15 @@ int parseshout(ServerMessage *m, const char *text)
     if (text[0] == '!')
         return 0;   // "!!" is always shown
 
-    // A game notice. The end of the game on display is shown whatever the filter says.
-    if (showgame == 0)
-        m->kind = PLAIN;
+    // A game notice. The end of the game on display is shown whatever the filter says; a notice
+    // its status block has shown already is not shown twice.
     long g;
-    if (scan(text, GAMENOTEFORMAT, &g) == 1 && g == ingame) {
+    bool numbered = scan(text, GAMENOTEFORMAT, &g) == 1;
+    bool shown = numbered && g == shownnotice;
+    shownnotice = -1;
+    if (showgame == 0 || shown)
+        m->kind = PLAIN;
+    if (numbered && g == ingame) {
         gameover();
         m->kind = SHOUT;
     }

@@ -223,12 +223,19 @@ int classifyline(ServerMessage *m, const char *line)
         heldkind = GAMES;
         parsegame(m, text);
         return 0;
+    // The game notice after a status block is a message of its own (below).
     case STATUSHELD:
-        heldkind = STATUSHELD;
-        parsestatus(m, text);
-        return 0;
-    case STATUS:
-        return parsestatus(m, text);
+        if (parsestatus(m, text) != STATUSNOTICE) {
+            heldkind = STATUSHELD;
+            return 0;
+        }
+        break;
+    case STATUS: {
+        int r = parsestatus(m, text);
+        if (r != STATUSNOTICE)
+            return r;
+        break;
+    }
     case SCORE:
         heldkind = SCORE;
         parsescore(m, text);
@@ -249,7 +256,9 @@ int classifyline(ServerMessage *m, const char *line)
         if (r != 0)
             return r;
     }
-    if (m->kind == SHOUT)
+    if (m->kind == STATUS || m->kind == STATUSHELD)
+        parsestatusnotice(m, text);
+    else if (m->kind == SHOUT)
         parseshout(m, text);
     return 1;
 }

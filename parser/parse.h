@@ -33,9 +33,11 @@ enum {
 };
 
 constexpr int TEXTSIZE = 10000;
-constexpr int MAXGAMES = 40;
+// Today's servers list far more at busy hours than the lists of 1993 held: whole lists of this
+// many are kept and sorted.
+constexpr int MAXGAMES = 500;
 constexpr int GAMELINESIZE = 320;
-constexpr int MAXWHO = 300;
+constexpr int MAXWHO = 2000;
 constexpr int WHOENTRYSIZE = 40;
 constexpr int NAMESIZE = 11;
 constexpr int RANKSIZE = 6;
@@ -65,7 +67,7 @@ struct ServerMessage {
     int16_t lines;
     int16_t ngames;
     GameEntry games[MAXGAMES];
-    int16_t gameorder[120];
+    int16_t gameorder[MAXGAMES];
     char gamelines[MAXGAMES][GAMELINESIZE];
     int16_t stsize;
     float wscore, bscore;
@@ -98,7 +100,10 @@ int parseundo(const char *text, int16_t *gamenum);
 int parsemove(ServerMessage *m, const char *text);
 int parsewho(ServerMessage *m, const char *text);
 int parsegame(ServerMessage *m, const char *text);
+// 1 on the last board line; STATUSNOTICE for the game notice that ends a status block; else 0.
+constexpr int STATUSNOTICE = 2;
 int parsestatus(ServerMessage *m, const char *text);
+void parsestatusnotice(ServerMessage *m, const char *text);   // kind SHOUT or PLAIN
 int parsescore(ServerMessage *m, const char *text);
 int parsetrans(ServerMessage *m, const char *text);
 int parseinfo(ServerMessage *m, const char *text);

@@ -5,6 +5,15 @@
 #include <cstddef>
 
 void delay(unsigned ms);          // the serial line keeps being served meanwhile
+
+// The machine's clock in milliseconds (the one delay() runs on; a counter that only delay()
+// advances in tests), and the program's appointment on it. Looking at an empty keyboard
+// (bioskey(1), kbhit) sleeps until a key, a line byte or a signal comes; a program that has
+// something to do at a given moment (a clock on the screen to count down) says when, and the
+// look returns by then at the latest. One appointment is kept, a later call replaces it, 0
+// cancels it; it is over once its moment has come.
+unsigned long clockms(void);
+void wakeat(unsigned long ms);
 void sound(unsigned hz);
 void nosound(void);
 
@@ -44,6 +53,15 @@ void *farmalloc(unsigned long nbytes);
 void *farcalloc(unsigned long nunits, unsigned long unitsz);
 void farfree(void *block);
 unsigned long farcoreleft(void);
+
+// What the line on the COM port at I/O address `port` asks of a terminal program, as flags.
+// COMLINE_ECHO: the far end is a network server that does not echo what is typed (a telnet
+// server that has not taken the echo over), so the terminal shows the keys itself. COMLINE_REDIAL:
+// the connection has dropped, and a carriage return sent to the port calls the same address
+// again. A modem line that is not online, a serial cable or a program on the line ask nothing.
+constexpr int COMLINE_ECHO = 1;
+constexpr int COMLINE_REDIAL = 2;
+int comline(unsigned port);
 
 // Ctrl-Break (a key of the presenter, and SIGINT, SIGTERM, SIGHUP): while the program waits in
 // getch, the handler installed here is called; bioskey(1) reports it as -1.

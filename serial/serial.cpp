@@ -72,9 +72,9 @@ static int bufptr = 0;
 static char inbuf[INBUFSIZE + 1];
 static int inptr = 0;
 
-// When the last complete line arrived, on the BIOS clock: the waits for an answer give up once
-// the server has been silent for long.
-static long lastline = 0;
+// When the last complete line arrived (clockms): the waits for an answer give up once the
+// server has been silent for long.
+static unsigned long lastline = 0;
 static int lineheard = 0;
 
 // The port as init_com opened it: the setup menu may rewrite com_set while the port is open,
@@ -196,22 +196,10 @@ static int line_lost(void)
 // Client-mode line reader
 // ---------------------------------------------------------------------------------------------
 
-// Ticks of the BIOS clock since t, across midnight.
-static long ticks_since(long t)
+unsigned long answer_deadline(unsigned long since)
 {
-    long d = biostime(0, 0L) - t;
-    return d < 0 ? d + BIOS_TICKS_PER_DAY : d;
-}
-
-int server_silent(long since)
-{
-    long quiet = ticks_since(since);
-    if (lineheard) {
-        long q = ticks_since(lastline);
-        if (q < quiet)
-            quiet = q;
-    }
-    return quiet >= ANSWER_TICKS;
+    unsigned long from = lineheard && lastline > since ? lastline : since;
+    return from + ANSWER_MS;
 }
 
 int handlechar(char *line, char c)
@@ -226,7 +214,7 @@ int handlechar(char *line, char c)
         memcpy(line, inbuf, (size_t)n);
         line[n] = '\0';
         inptr = 0;
-        lastline = biostime(0, 0L);
+        lastline = clockms();
         lineheard = 1;
         return 1;
     }

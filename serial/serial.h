@@ -34,11 +34,11 @@ void resetreader(void);
 int takepartial(char *line);
 
 // --- Waiting for an answer ---------------------------------------------------------------
-// A command that waits for the server's answer gives up after 30 seconds in which no line came.
-constexpr long ANSWER_TICKS = 546;  // 30 seconds of the BIOS clock (18.2 ticks a second)
-// 1 when ANSWER_TICKS have passed since the later of `since` (a biostime) and the last complete
-// line received.
-int server_silent(long since);
+// A wait for the server's answer gives up after 30 seconds in which no line came.
+constexpr unsigned long ANSWER_MS = 30000;
+// The moment (on clockms) at which a wait that began at `since` gives up: ANSWER_MS after the
+// later of since and the last complete line received.
+unsigned long answer_deadline(unsigned long since);
 
 // --- Port control ------------------------------------------------------------------------
 void init_com(void);
@@ -55,4 +55,5 @@ int carrier_detect(void);       // 1 while the port is open and the far end's ca
 
 // --- Terminal emulation ------------------------------------------------------------------
 void empty_com_buffer(const char *msg);
+void term_echo(char c);         // a typed key shown in the terminal (the local echo)
 int command_parse(char *seq);

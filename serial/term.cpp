@@ -487,6 +487,25 @@ static void show_message(const char *msg)
     clreol();
 }
 
+// A key the user typed, shown as a telnet client shows it while the server does not echo:
+// characters as they are, Enter as a new line, Backspace (or DEL) by rubbing the last
+// character out; other control characters show nothing.
+void term_echo(char c)
+{
+    if (c == CR) {
+        plain_byte(CR);
+        plain_byte(LF);
+    } else if (c == BS || c == 0x7F) {
+        if (wherex() > 1) {
+            putch(BS);
+            putch(' ');
+            putch(BS);
+        }
+    } else if (c >= 0x20 && c <= 0x7E) {
+        putch(c);
+    }
+}
+
 void empty_com_buffer(const char *msg)
 {
     watch_carrier();    // a call that ends in terminal mode is a lost line for client mode

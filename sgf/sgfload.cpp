@@ -13,6 +13,7 @@
 #include "control/mode.h"
 #include "display/statline.h"
 #include "display/video.h"
+#include "games/gameclock.h"
 #include "games/stgmsort.h"
 #include "platform/io.h"
 #include "sgf/sgfinter.h"
@@ -25,6 +26,10 @@ constexpr int INT16MIN = -32768;
 
 // A move of the file was dropped because the move list was already full.
 int dropped = 0;
+
+// The set-up stones of the root (AB, AW), read before the file's size may be known; the loader
+// places those that lie on the board as the position before move 1.
+Board setup;
 
 // What a refused load puts back: the game record and the move list as they were.
 GameRecord keptgame;
@@ -96,12 +101,6 @@ double readnumber(FILE *f, int fraction)
     return digits > 0 ? sign * v : 0;
 }
 
-// The record at index holds a move (a stone, a pass or a handicap record).
-int holdsmove(int index)
-{
-    return index >= 1 && index <= LASTMOVE && (moves[index].color == 1 || moves[index].color == 2);
-}
-
 // Record index becomes the handicap record of n stones. Counts outside 1 to 9 (HA[0], which
 // many programs write for an even game, or more stones than a handicap has) leave it empty.
 void sethcaprecord(int index, int n)
@@ -126,6 +125,73 @@ void sethcaprecord(int index, int n)
 int movesize(void)
 {
     return curgame.size >= 1 && curgame.size <= MAXBOARD ? curgame.size : MAXBOARD;
+}
+
+// A point's two letters; false for anything that is not a point of the largest board.
+bool readpoint(FILE *f, int *x, int *y)
+{
+    const int c1 = getc(f);
+    if (c1 == ']' || c1 == EOF) {
+        ungetc(c1, f);
+        return false;
+    }
+    const int c2 = getc(f);
+    if (c2 == ']' || c2 == EOF) {
+        ungetc(c2, f);
+        return false;
+    }
+    *x = c1 - 'a';
+    *y = c2 - 'a';
+    return *x >= 0 && *x < MAXBOARD && *y >= 0 && *y < MAXBOARD;
+}
+
+// AB or AW: stones of one colour, each value a point or a rectangle of points ("aa:cc", as
+// SGF 4 compresses a list).
+void parse_setup(FILE *file, uint8_t colour)
+{
+    while (openvalue(file)) {
+        int x1, y1, x2, y2;
+        bool ok = readpoint(file, &x1, &y1);
+        int c = getc(file);
+        x2 = x1;
+        y2 = y1;
+        if (ok && c == ':') {
+            ok = readpoint(file, &x2, &y2);
+            c = getc(file);
+        }
+        skiprest(file, c);
+        if (!ok)
+            continue;
+        for (int x = x1 < x2 ? x1 : x2; x <= (x1 < x2 ? x2 : x1); x++)
+            for (int y = y1 < y2 ? y1 : y2; y <= (y1 < y2 ? y2 : y1); y++)
+                setup[x][y] = colour;
+    }
+}
+
+// The node that is open in parse_seq takes the next record with its first move. Past the end
+// of the list the counter stays one beyond it: those moves are read and dropped.
+void takerecord(int *counter, int *taken)
+{
+    if (*taken)
+        return;
+    if (*counter <= LASTMOVE)
+        ++*counter;
+    *taken = 1;
+}
+
+// The record at index holds a move (a stone, a pass or a handicap record).
+int holdsmove(int index)
+{
+    return index >= 1 && index <= LASTMOVE && (moves[index].color == 1 || moves[index].color == 2);
+}
+
+// A value follows (the next non-blank character is "["); it is left unread.
+int valuenext(FILE *f)
+{
+    const int c = nextnonblank(f);
+    if (c != EOF)
+        ungetc(c, f);
+    return c == '[';
 }
 
 void keepstate(void)
@@ -267,9 +333,10 @@ int parse_prop_id(FILE *file, char *id)
 
 int parse_root(FILE *file)
 {
-    // 1. Every record is marked empty.
+    // 1. Every record is marked empty, no set-up stone yet.
     clear_moves();
     dropped = 0;
+    memset(setup, 0, sizeof setup);
     // 2. The root is a node.
     const int c = nextnonblank(file);
     if (c != ';') {
@@ -302,43 +369,54 @@ int parse_root(FILE *file)
         } else if (!strcmp(id, "GM")) {
             if (parse_num(file) != 1)
                 return SGF_NOTGO;
+        } else if (!strcmp(id, "AB") || !strcmp(id, "AW")) {
+            // Set-up stones: the position the game starts from (a handicap written as AB too
+            // puts its stones where HA puts them).
+            parse_setup(file, id[1] == 'B' ? 1 : 2);
         } else {
-            parse_prop_val(file);      // AB and AW too: handicap stones come only from HA
+            parse_prop_val(file);
         }
     }
     // 4. The character that ended the root is left for parse_seq.
     return result;
 }
 
+// A node takes a record only when it holds a move (a stone, a pass or a handicap), so that
+// the records are the file's moves in order: a node of comments, marks or nothing at all (the
+// empty node that ends every file written here, or one between moves) takes none. A move
+// that leaves its record empty (a point off the board) keeps its place, except in the last
+// node of the run, which then gives the record back.
 int parse_seq(FILE *file, int *counter)
 {
     int opened = 0;                    // a node has been opened in this run
+    int taken = 1;                     // the node open has its record (none is open yet)
     int c = nextnonblank(file);
     char id[SGFIDSIZE];
     while (c != '(' && c != ')' && c != EOF) {
         if (c == ';') {
-            // A node takes the next record. Past the end of the list the counter stays one
-            // beyond it: those nodes are read and their moves dropped.
-            if (*counter <= LASTMOVE)
-                ++*counter;
             opened = 1;
+            taken = 0;
         } else {
             ungetc(c, file);           // the first character of a property identifier
         }
         if (parse_prop_id(file, id)) {
-            if (!strcmp(id, "B"))
-                parse_move(file, *counter, 1);
-            else if (!strcmp(id, "W"))
-                parse_move(file, *counter, 2);
-            else if (!strcmp(id, "HA"))
-                sethcaprecord(*counter, parse_num(file));
-            else
+            const int colour = !strcmp(id, "B") ? 1 : !strcmp(id, "W") ? 2 : 0;
+            if (colour && valuenext(file)) {
+                takerecord(counter, &taken);
+                parse_move(file, *counter, colour);
+            } else if (!strcmp(id, "HA")) {
+                const int n = parse_num(file);
+                if (taken || (n >= 1 && n <= MAXHANDICAP)) {
+                    takerecord(counter, &taken);
+                    sethcaprecord(*counter, n);
+                }
+            } else {
                 parse_prop_val(file);
+            }
         }
         c = nextnonblank(file);
     }
-    // An empty last node, like the one that ends every file written here, takes no record.
-    if (opened && !holdsmove(*counter))
+    if (opened && taken && !holdsmove(*counter))
         --*counter;
     return c;
 }
@@ -379,10 +457,13 @@ void localload(const char *name)
     }
     // Read into the game record and the move list, keeping them to put back if the file is
     // refused. A file without a size takes the size of the game shown before, or SGF's own
-    // when no game has been shown.
+    // when no game has been shown; names, ranks, komi and handicap are only the file's.
     keepstate();
     if (curgame.size < 1)
         curgame.size = SGFDEFSIZE;
+    curgame.wname[0] = curgame.wrank[0] = curgame.bname[0] = curgame.brank[0] = '\0';
+    curgame.komi = 0;
+    curgame.handicap = 0;
     int counter = parse_root(f);
     if (counter == SGF_NOTSGF) {
         putstr("File is not a SGF file\n", txt_cols[1]);
@@ -406,22 +487,28 @@ void localload(const char *name)
         restorestate();
         return;
     }
+    if (counter > LASTMOVE)
+        counter = LASTMOVE;
+
+    // Show the game loaded, with the records just read and its set-up stones: no server game
+    // is followed any more, and a file has no clocks.
+    if (observing)
+        unobserve(0);
+    clock_none();
+    putboard(-1, 1);
+    for (int x = 0; x < MAXBOARD; x++)
+        for (int y = 0; y < MAXBOARD; y++)
+            startpos[x][y] = x < curgame.size && y < curgame.size ? setup[x][y] : 0;
+    // The list's end is set before the replay, which never shows a move beyond it.
+    maxmove = counter;
+    movenum = construct(1);
+    show_stat(0);
+    // The notices come after the board, which empties the server window as it goes up.
     if (dropped) {
         snprintf(msg, sizeof msg, "%%The move list is full: moves after %d not read\n",
                  LASTMOVE);
         putstr(msg, txt_cols[1]);
     }
-    if (counter > LASTMOVE)
-        counter = LASTMOVE;
-
-    // Show the game loaded, with the records just read: no server game is followed any more.
-    if (observing)
-        unobserve(0);
-    putboard(-1, 1);
-    // The list's end is set before the replay, which never shows a move beyond it.
-    maxmove = counter;
-    movenum = construct(1);
-    show_stat(0);
     snprintf(msg, sizeof msg, "%d moves read", counter);
     putstr(msg, txt_cols[1]);
 }

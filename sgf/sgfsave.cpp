@@ -86,32 +86,51 @@ void writeroot(FILE *f)
     fprintf(f, "DaTe [%4d-%02d-%02d]\n", d.da_year, d.da_mon, d.da_day);
 }
 
-// HA with the number of stones, and AB with their points. AB is written only when it has a
-// point to list: a property needs at least one value, and readers refuse a file with an empty
-// one. A handicap of 1, above 9, or on a size without handicap lines (where the board places
-// no stones either) therefore has HA alone.
+// One point of a set-up list: the property's name before the first.
+void putpoint(FILE *f, const char *property, bool *any, int x, int y)
+{
+    if (!*any)
+        fprintf(f, "%s ", property);
+    *any = true;
+    fprintf(f, "[%c%c]", 'a' + x, 'a' + y);
+}
+
+// HA with the number of stones, then the position the game starts from: AB with the handicap
+// stones' points in their order and the black set-up stones not among them, AW with the white
+// ones. AB and AW are written only when they have a point to list: a property needs at least
+// one value, and readers refuse a file with an empty one. A handicap of 1, above 9, or on a
+// size without handicap lines (where the board places no stones either) lists no point.
 void writehandicap(FILE *f)
 {
     const int n = curgame.handicap;
-    if (n <= 0)
-        return;
-    fprintf(f, "HA [%d]\n", n);
+    if (n > 0)
+        fprintf(f, "HA [%d]\n", n);
+    Board listed = {};
+    bool any = false;
     const int size = hcapsize();
-    if (n > 9 || size < 0)
-        return;
-    const int L = verts[0][size], M = verts[1][size], H = verts[2][size];
-    if (L == 0 && M == 0 && H == 0)
-        return;
-    const char *p = hcappoints[n];
-    if (!*p)
-        return;
-    fputs("AB ", f);
-    for (; p[0] && p[1]; p += 2) {
-        const int col = p[0] == 'L' ? L : p[0] == 'M' ? M : H;
-        const int row = p[1] == 'L' ? L : p[1] == 'M' ? M : H;
-        fprintf(f, "[%c%c]", 'a' + col, 'a' + row);
+    if (n > 0 && n <= 9 && size >= 0) {
+        const int L = verts[0][size], M = verts[1][size], H = verts[2][size];
+        for (const char *p = hcappoints[n]; (L || M || H) && p[0] && p[1]; p += 2) {
+            const int col = p[0] == 'L' ? L : p[0] == 'M' ? M : H;
+            const int row = p[1] == 'L' ? L : p[1] == 'M' ? M : H;
+            putpoint(f, "AB", &any, col, row);
+            if (col < MAXBOARD && row < MAXBOARD)
+                listed[col][row] = 1;
+        }
     }
-    fputc('\n', f);
+    for (int x = 0; x < MAXBOARD; x++)
+        for (int y = 0; y < MAXBOARD; y++)
+            if (startpos[x][y] == 1 && !listed[x][y])
+                putpoint(f, "AB", &any, x, y);
+    if (any)
+        fputc('\n', f);
+    any = false;
+    for (int x = 0; x < MAXBOARD; x++)
+        for (int y = 0; y < MAXBOARD; y++)
+            if (startpos[x][y] == 2)
+                putpoint(f, "AW", &any, x, y);
+    if (any)
+        fputc('\n', f);
 }
 
 // Every record up to maxmove that the replay plays, whatever move the board shows. Handicap

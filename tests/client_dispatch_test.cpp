@@ -21,7 +21,6 @@ const std::string MOVEHEAD = "15 Game 12 I: Ruy (0 600 -1) vs Kaori (0 600 -1)";
 TEST_F(Dispatch, EnteringClientModeSwitchesTheServerToClientProtocol)
 {
     snprintf(local, sizeof local, "half a line");   // left when client mode was last left
-    notfirst = 1;
     step([this] {
         EXPECT_EQ(sent(), "toggle client true\n");
         EXPECT_TRUE(has(vpc_row_text(1), "No game")) << vpc_row_text(1);
@@ -62,11 +61,14 @@ TEST_F(Dispatch, EachKindShowsItsTextInItsColour)
           "22 20: 000000000000000000000"},
          {"%Boardsize too big."}, 1},
     };
-    std::string bytes;
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        std::string bytes;
         for (const std::string &l : c.in)
             bytes += l + "\r\n";
-    feedraw(bytes);
+        if (bytes.compare(0, 3, "22 ") == 0)
+            step([] { statusasked = 1; });   // the board answers the user's "status"
+        feedraw(bytes);
+    }
     run();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,6 +213,7 @@ TEST_F(Dispatch, RestoredBoardWithoutMovesIsAnError)
 
 TEST_F(Dispatch, StatusBoardWithoutABoardPutsOneUp)
 {
+    type("status 21\r");
     feedraw(block("status-21.txt"));
     run();
     EXPECT_EQ(boardon, 1);
@@ -226,6 +229,7 @@ TEST_F(Dispatch, StatusBoardOfTheSameSizeReusesTheBoardAnotherSizeStartsAfresh)
     putgame(12, 1, {{3, 5, 1}, {4, 4, 2}});
     xcur = 1;
     ycur = 2;
+    type("status 21\r");
     feedraw(block("status-21.txt"));   // 9x9, as the game on display
     step([] {
         EXPECT_EQ(needrestore, 1);
@@ -233,6 +237,7 @@ TEST_F(Dispatch, StatusBoardOfTheSameSizeReusesTheBoardAnotherSizeStartsAfresh)
         EXPECT_EQ(ycur, 2);
         EXPECT_EQ(boardsize, 9);
     });
+    type("status 33\r");
     feedraw(block("status-33.txt") + lines({"1 5"}));   // 13x13, held until the prompt
     run();
     EXPECT_EQ(boardsize, 13);
@@ -244,6 +249,7 @@ TEST_F(Dispatch, StatusBoardOfTheSameSizeReusesTheBoardAnotherSizeStartsAfresh)
 TEST_F(Dispatch, StatusBoardOver19LeavesTheBoardAlone)
 {
     putgame(12, 1, {{3, 5, 1}});
+    type("status 20\r");
     feed({"22 Jun 2k* 2 312 25 F 5.5 0", "22 Mika 2k* 0 455 17 T 5.5 0",
           "22 20: 000000000000000000000"});
     run();
@@ -251,6 +257,113 @@ TEST_F(Dispatch, StatusBoardOver19LeavesTheBoardAlone)
     EXPECT_EQ(needrestore, 0);
     EXPECT_EQ(maxmove, 1);
     EXPECT_TRUE(has(screen(), "%Boardsize too big."));
+}
+
+// A status block as the server sends it: white's line, black's, one row per column.
+std::string statusblock(const std::string &white, const std::string &black, int size,
+                        char cell)
+{
+    std::string b = "22 " + white + "\r\n22 " + black + "\r\n";
+    for (int k = 0; k < size; k++) {
+        char row[24];
+        snprintf(row, sizeof row, "22 %2d: ", k);
+        b += row + std::string(size, cell) + "\r\n";
+    }
+    return b;
+}
+
+// Game 1 of bob (white) and alice (black) on 19x19, played, with two moves and their clocks.
+void play19(void)
+{
+    snprintf(curgame.wname, sizeof curgame.wname, "bob");
+    snprintf(curgame.bname, sizeof curgame.bname, "alice");
+    curgame.size = 19;
+    initboard(19);
+    board_displayed(19);
+    ingame = 1;
+    observing = 0;
+}
+
+const std::string GAME1 = "15 Game 1 I: bob (0 588 -1) vs alice (0 571 -1)";
+
+// Every client gets the final board of every game that ends. Another game's does not take the
+// board: its size, the mouse's points, the clocks stay the game's, and the next moves are
+// drawn. The game's own board is drawn unasked, and any board the user asks for.
+TEST_F(Dispatch, OnlyTheGamesOwnStatusBoardOrOneAskedForIsDrawn)
+{
+    play19();
+    feed({GAME1, "15   0(B): Q16", GAME1, "15   1(W): D4"});
+    feedraw(block("end-2.txt") + lines({"1 6"}));
+    step([] {
+        EXPECT_EQ(boardsize, 19);
+        EXPECT_EQ(cursize, 19);
+        EXPECT_EQ(needrestore, 0);
+        EXPECT_EQ(ingame, 1);
+        EXPECT_EQ(mesg->btime, 571) << "the clocks are the game's again";
+        EXPECT_EQ(mesg->wtime, 588);
+        EXPECT_TRUE(has(screen(), "Black: alice")) << screen();
+        EXPECT_EQ(count_of(screen(), "resigns. W 6.5 B 0.0}"), 1) << "the shout";
+    });
+    feed({"15 Game 1 I: bob (0 588 -1) vs alice (0 560 -1)", "15   2(B): R4"});
+    step([] {
+        EXPECT_EQ(maxmove, 3);
+        EXPECT_EQ(board[16][15], 1);   // R4
+        EXPECT_EQ(needrestore, 0);
+    });
+    // The game's own status: drawn over the game.
+    feedraw(statusblock("bob 2k*  0 588 -1 T 0.5 0", "alice 3k*  0 560 -1 T 0.5 0", 19, '2') +
+            lines({"1 6"}));
+    step([] {
+        EXPECT_EQ(needrestore, 1);
+        EXPECT_EQ(boardsize, 19);
+    });
+    // Another game's board, asked for.
+    type("status 2\r");
+    feedraw(block("end-2.txt") + lines({"1 6"}));
+    run();
+    EXPECT_EQ(boardsize, 9);
+    EXPECT_TRUE(has(screen(), "Black: erin (NR)")) << screen();
+    EXPECT_TRUE(has(screen(), "White: frank (NR)"));
+    EXPECT_TRUE(has(screen(), "9:56")) << "its clocks shown";
+    EXPECT_EQ(mesg->btime, 560) << "and the game's kept";
+}
+
+// The final board counts the stones each player took; the board shows the stones of each
+// colour captured, as during play: black's 3 are the ones white took.
+TEST_F(Dispatch, StatusBoardCapturesAreTheStonesOfEachColourTaken)
+{
+    play19();
+    type("status 1\r");
+    feedraw(statusblock("bob 2k*  3 500 -1 T 0.5 0", "alice 3k*  5 400 -1 T 0.5 0", 19, '2') +
+            lines({"1 6"}));
+    run();
+    char want[40];
+    snprintf(want, sizeof want, "Captured %c: 3  %c: 5", chars[1], chars[2]);
+    EXPECT_TRUE(has(screen(), want)) << screen();
+}
+
+// A status board of another size over the game played: a point chosen on it is no point of the
+// game. The game comes back and nothing is sent; the next choice plays.
+TEST_F(Dispatch, APointChosenOnAStatusBoardOfAnotherSizeIsNotSent)
+{
+    play19();
+    feed({GAME1, "15   0(B): Q16"});
+    type("status 2\r");
+    feedraw(block("end-2.txt") + lines({"1 6"}));
+    step([this] {
+        EXPECT_EQ(boardsize, 9);
+        sent();
+    });
+    type("\x1b\r");    // the board window, the cursor on the status board's centre
+    step([this] {
+        EXPECT_EQ(sent(), "");
+        EXPECT_EQ(boardsize, 19);
+        EXPECT_EQ(needrestore, 0);
+        EXPECT_EQ(board[15][3], 1);   // Q16 again
+    });
+    type("\r");
+    run();
+    EXPECT_EQ(sent(), "E15\n");   // the cursor's point on the game's board
 }
 
 // --- Prompts against the game followed (the game-following functions do the work) -------------
@@ -283,10 +396,34 @@ TEST_F(Dispatch, RemovingGameStopsFollowingIt)
     if (!games_built())
         GTEST_SKIP() << "needs setgame of the games functions";
     putgame(12, 1);
+    show_stat(0);
     feed({"9 Removing game 12 from observation list."});
     run();
     EXPECT_EQ(ingame, -1);
     EXPECT_EQ(boardon, 1);
+    EXPECT_EQ(screen_text(1, 1, 19), " No game           ") << "the status line says so";
+}
+
+// After the user's game ends by resignation or adjournment the server sends two playing
+// prompts before the idle one: no warning. A playing prompt after that still warns.
+TEST_F(Dispatch, PlayingPromptsAfterTheEndOfTheUsersGameDoNotWarn)
+{
+    struct Case {
+        int observed;
+        const char *notice;
+    } cases[] = {{0, "21 {Game 5: bob vs alice : Black resigns.}"},
+                 {0, "21 {Game 5: bob vs alice : has adjourned.}"}};
+    for (const Case &c : cases) {
+        step([this, c] { putgame(5, c.observed); });
+        feed({c.notice, "1 6", "1 6", "1 5"});
+        step([] {
+            EXPECT_EQ(ingame, -1);
+            EXPECT_FALSE(has(screen(), "Warning, IGS thinks")) << screen();
+        });
+    }
+    feed({"1 6"});
+    run();
+    EXPECT_EQ(count_of(screen(), "Warning, IGS thinks"), 1) << screen();
 }
 
 // An undo notice for another game than the one followed changes nothing: the game stays

@@ -76,7 +76,6 @@ TEST_F(ClientLists, GamesListInTheServersOrderOrSorted)
         for (int i = 0; i < 40; i++)
             want += mesg->gamelines[i];
         EXPECT_EQ(std::string(gout), want);
-        EXPECT_EQ(want.size(), (size_t)GOUTSIZE - 1);   // the buffer, to its last byte
         gamessort = descending;
     });
     feedraw(block("games-40.txt") + lines({"1 5"}));
@@ -88,29 +87,67 @@ TEST_F(ClientLists, GamesListInTheServersOrderOrSorted)
     EXPECT_GE(mores, 2);   // 41 lines without a board pause with "-more-"
 }
 
-// Games lines of 318 characters: the list is cut after the last whole line that fits.
-TEST_F(ClientLists, GamesListTooLongForItsBufferIsCutAtALine)
+// Today's servers list hundreds of games at busy hours: 500 games of the longest lines a slot
+// keeps are kept, sorted as a whole and shown whole; a line beyond them is not kept.
+TEST_F(ClientLists, GamesListOfFiveHundredLongLinesIsSortedAndShownWhole)
 {
     std::string bytes = lines({"7 [##]  white name [ rk ]      black name [ rk ] (Move size H "
                                "Komi BY FR) (###)"});
-    for (int g = 1; g <= 40; g++) {
-        char line[64];
-        snprintf(line, sizeof line, "7 [%2d]  alice [ 3d*] vs.  bob [ 2k*] (12 19 0 5.5 10 I) ",
-                 g);
+    for (int g = 1; g <= MAXGAMES + 1; g++) {
+        char line[80];
+        snprintf(line, sizeof line, "7 [%3d]  alice [ 3d*] vs.  bob [ 2k*] (12 19 0 5.5 10 I) ",
+                 (g * 37) % 997);
         bytes += std::string(line) + std::string(400, 'x') + "\r\n";
     }
+    step([] { gamessort = gamenumsort; });
     feedraw(bytes + lines({"1 5"}));
     run();
-    ASSERT_EQ(mesg->ngames, 40);
+    ASSERT_EQ(mesg->ngames, MAXGAMES);
     const std::string got(gout);
-    EXPECT_LT(got.size(), (size_t)GOUTSIZE);
-    std::string want = mesg->text;
-    int shown = 0;
-    while (want.size() + strlen(mesg->gamelines[shown]) < (size_t)GOUTSIZE)
-        want += mesg->gamelines[shown++];
-    EXPECT_EQ(shown, 9);
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(count_of(got, "alice [ 3d*]"), MAXGAMES);
     EXPECT_EQ(got.back(), '\n');
+    int last = -1, ordered = 1;
+    for (size_t at = got.find("\n[") + 2; at != std::string::npos + 2 && at < got.size();
+         at = got.find("\n[", at) + 2) {
+        int num = atoi(got.c_str() + at);
+        ordered = ordered && num > last;
+        last = num;
+    }
+    EXPECT_TRUE(ordered) << "the whole list is sorted";
+    EXPECT_EQ(count_of(got, "[ 68]"), 0) << "the 501st game is not kept";
+}
+
+// 2000 players, sorted by name as a whole: the list runs down the left column and on down the
+// right one, every entry once, and ends with its trailer.
+TEST_F(ClientLists, WhoListOfTwoThousandIsSortedAndShownWhole)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs the list sorting of the games functions";
+    ASSERT_EQ(choosesort("name"), 0);
+    auto player = [](int i) {
+        char e[40];
+        snprintf(e, sizeof e, "     --   - p%04d      1m     3d*", (i * 7919) % MAXWHO);
+        return std::string(e);
+    };
+    std::string bytes = lines({WHOHEADER});
+    for (int i = 0; i < MAXWHO; i += 2)
+        bytes += lines({"27 " + player(i) + "  | " + player(i + 1)});
+    feedraw(bytes + lines({"27                 ******** 2000 Players 9 Total Games ********"}));
+    run();
+    ASSERT_EQ(mesg->nwho, MAXWHO);
+    const std::string got(wout);
+    EXPECT_EQ(got.substr(got.size() - 61),
+              "                ******** 2000 Players 9 Total Games ********\n");
+    // Row k holds the k-th name and the (1000 + k)-th.
+    auto row = [&got](const char *name) {
+        size_t at = got.find(name);
+        size_t from = got.rfind('\n', at) + 1;
+        return got.substr(from, got.find('\n', at) - from);
+    };
+    EXPECT_TRUE(has(row("p0000"), "p1000")) << row("p0000");
+    EXPECT_TRUE(has(row("p0999"), "p1999")) << row("p0999");
+    EXPECT_EQ(row("p0000").find("p0000"), 12u) << "the left column";
+    EXPECT_EQ(count_of(got, " - p"), MAXWHO);
 }
 
 TEST_F(ClientLists, ListsGoToThePagerWhileABoardIsShown)

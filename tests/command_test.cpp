@@ -43,9 +43,16 @@ TEST_F(Command, WordsAreMatchedInTheTablesOrder)
     const Case cases[] = {
         {"obs 7", "", REFUSE_OB, 1},
         {"o", "", REFUSE_OB2, 1},
-        {"observex 3", "", REFUSE_OB, 1},
-        {"oops", "", REFUSE_OB, 1},
+        {"observ 3", "", REFUSE_OB, 1},
         {"unobs", "", REFUSE_OB, 1},
+        {"uno", "", REFUSE_OB, 1},
+        {"unobserv", "", REFUSE_OB, 1},
+        // Only those abbreviations: other words of these beginnings are the server's.
+        {"open", "open\n", "", 0},
+        {"observex 3", "observex 3\n", "", 0},
+        {"oops", "oops\n", "", 0},
+        {"unobservex", "unobservex\n", "", 0},
+        {"unoxx", "unoxx\n", "", 0},
         {"loa x", "", REFUSE_LOAD, 1},
         {"loadx", "", REFUSE_LOAD, 1},
         {"movesx", "", "%Illegal command", 7},
@@ -158,27 +165,52 @@ TEST_F(Command, PrefixGoesInFrontOfLinesSentAndBangEscapesIt)
     EXPECT_STREQ(prefix, "12345678901234567890");
 }
 
-// Without a board the input field holds 77 characters: a longer line leaves in pieces, only the
-// first behind the prefix, and it is never taken for a client command.
-TEST_F(Command, LongLinesReachTheServerInPieces)
+// The command line holds a whole line of up to 255 characters. Longer than the field (77
+// columns without a board) it scrolls: the field shows the line's end with the cursor mark in
+// its last column. Enter sends the whole line once, behind the prefix, and a long line is a
+// client command like any other.
+TEST_F(Command, LongLinesScrollInTheFieldAndGoWholeOnEnter)
 {
     type("prefix say \r");
-    type(std::string(160, 'a'));
-    step([this] { EXPECT_EQ(commands(), "say " + std::string(154, 'a')); });
-    type("bb\r");
-    step([this] { EXPECT_EQ(commands(), "aaaaaabb\n"); });
-    type("!prefix\r");
-    type("quit" + std::string(80, ' ') + "x\r");
+    type(std::string(150, 'a') + std::string(10, 'b'));
     step([this] {
-        EXPECT_EQ(commands(), "quit" + std::string(80, ' ') + "x\n");
-        EXPECT_EQ(d_mode, 1);
+        EXPECT_EQ(commands(), "");
+        EXPECT_EQ(cmdline(77), std::string(66, 'a') + std::string(10, 'b') + "_") << screen();
     });
-    // A line feed that fills the field goes out with the piece: the command stays open.
+    type("\b\b");
+    step([] { EXPECT_EQ(cmdline(77), std::string(68, 'a') + std::string(8, 'b') + "_"); });
+    type("\r");
+    step([this] {
+        EXPECT_EQ(commands(), "say " + std::string(150, 'a') + std::string(8, 'b') + "\n");
+        EXPECT_EQ(cmdline(2), "_ ");
+    });
+    type("!prefix\r");
+    // A line as wide as the field is no special case.
     type(std::string(76, 'c') + "\r");
     step([this] { EXPECT_EQ(commands(), std::string(76, 'c') + "\n"); });
+    // 255 characters at most: the rest is not taken, Enter still sends.
+    type(std::string(300, 'x') + "\r");
+    step([this] { EXPECT_EQ(commands(), std::string(255, 'x') + "\n"); });
+    type("quit" + std::string(80, ' ') + "x\r");
+    run();
+    EXPECT_EQ(d_mode, 0) << "a long line is a client command too";
+}
+
+// With a board up the field has 32 columns: a long path typed to localsave saves the file.
+TEST_F(Command, ALongLocalsavePathWithABoardUpSavesTheFile)
+{
+    putgame(5, 0, {{2, 2, 1}, {6, 6, 2}});
+    const std::string path = dir.file("games-of-today-in-the-evening.sgf");
+    ASSERT_GT(path.size(), 40u);
+    type("localsave " + path);
+    step([] {
+        // The line's end, the mark in the field's last column (screen column 78).
+        EXPECT_EQ(screen_text(74, 24, 6), ".sgf_ ") << screen();
+    });
     type("\r");
     run();
-    EXPECT_EQ(commands(), "\n");
+    EXPECT_EQ(commands(), "");
+    EXPECT_TRUE(has(slurp(path), "B [cc]")) << slurp(path);
 }
 
 TEST_F(Command, CommandsThatNeedAFreeHandAreRefusedWhilePlaying)

@@ -537,6 +537,7 @@ TEST_F(Games, PeekgameLeavesThePositionWithNoGameFollowed)
     for (int i = 0; i < NPOINTS; i++)
         EXPECT_EQ(at(POINTXY[i].x, POINTXY[i].y), chars[i % 2 ? 2 : 1]) << POINTS[i];
     EXPECT_EQ(screen_text(1, 2, 3), "-- ") << "no game number";
+    EXPECT_EQ(screen_text(1, 1, 19), " No game           ") << "the status line says so";
 }
 
 TEST_F(Games, PeekgameWhilePlayingIsRefused)
@@ -566,6 +567,7 @@ TEST_F(Games, LoadgameStartsTheGameOfTheMatchOnPromptPlaying)
     EXPECT_EQ(observing, 0);
     EXPECT_EQ(maxmove, 2);
     EXPECT_EQ(at(15, 3), chars[2]);
+    EXPECT_EQ(screen_text(1, 1, 16), " Playing game 22") << "the status line says so";
 }
 
 TEST_F(Games, LoadgameStartsTheGameOfTheFirstMove)
@@ -730,7 +732,9 @@ TEST_F(Games, HelpInTerminalModeIsPagedAndTheScreenComesBack)
     textattr(0x17);
     clrscr();
     cputs("terminal text");
-    helpmsg = SHORTHELP;
+    // A help of 60 lines: a page with nothing on it takes no key, so the text fills the pages.
+    const std::string text = longhelp();
+    helpmsg = text.c_str();
     int pages = 0;
     bool one = false, two = false;
     struct Ctx {
@@ -742,8 +746,8 @@ TEST_F(Games, HelpInTerminalModeIsPagedAndTheScreenComesBack)
         [](void *p) {
             auto *c = static_cast<Ctx *>(p);
             (*c->pages)++;
-            *c->one = *c->one || onscreen("help line one");
-            *c->two = *c->two || onscreen("help line two");
+            *c->one = *c->one || onscreen("help line 01");
+            *c->two = *c->two || onscreen("help line 60");
             vpc_key(' ', 0x39);
         },
         &ctx);
@@ -753,7 +757,7 @@ TEST_F(Games, HelpInTerminalModeIsPagedAndTheScreenComesBack)
     EXPECT_TRUE(one);
     EXPECT_TRUE(two);
     EXPECT_TRUE(onscreen("terminal text"));   // the terminal's screen is back
-    EXPECT_FALSE(onscreen("help line one"));
+    EXPECT_FALSE(onscreen("help line 01"));
     EXPECT_EQ(vpc_line_sent(PORT), "");
 }
 

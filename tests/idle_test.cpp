@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/hw/vpc_internal.h"
 #include "platform/line/line.h"
+#include "serial/serial.h"
 #include "tests/harness.h"
 #include "tests/pipe_line.h"
 
@@ -106,4 +107,88 @@ TEST_F(Idle, DelayServesTheLine)
     ASSERT_EQ(n, 6);
     delay(30);
     EXPECT_EQ(pipe_received(), "during");
+}
+
+// The program's appointment ends an idle look at the keyboard when nothing else comes, once:
+// after its moment the looks sleep again until the line has something.
+TEST_F(Idle, AnAppointmentEndsTheWaitOnce)
+{
+    PipeLine *line = plug_pipe_line();
+    const unsigned long when = clockms() + 40;
+    wakeat(when);
+    int calls = 0;
+    while (clockms() < when && calls < 1000) {
+        EXPECT_EQ(bioskey(1), 0);
+        calls++;
+    }
+    EXPECT_LT(calls, 10) << "the looks slept until the appointment";
+    int far_end = line->fds[1];
+    std::thread writer([far_end] {
+        usleep(30000);
+        ssize_t n = write(far_end, "late", 4);
+        (void)n;
+    });
+    calls = 0;
+    while (pipe_received().size() < 4 && calls < 1000) {
+        bioskey(1);
+        calls++;
+    }
+    writer.join();
+    EXPECT_EQ(pipe_received(), "late");
+    EXPECT_LT(calls, 10) << "a past appointment made the looks spin";
+}
+
+// The line reader looks at the keyboard after it has moved the receive ring into its own
+// buffer and before it cuts that into lines: that look must not sleep on the bytes in hand.
+// (Before, it slept until the next thing came: here the appointment seconds away.)
+TEST_F(Idle, TheLineReaderNeverSleepsOnBytesInHand)
+{
+    auto dev = std::make_unique<PipeLine>();
+    PipeLine *line = dev.get();
+    uart_plug_device(2, std::move(dev));
+    init_com();
+    const unsigned long start = clockms();
+    wakeat(start + 5000);
+    const char lines[] = "1 5\r\n9 Match [5] with bob in 5 accepted.\r\n1 6\r\n";
+    ssize_t n = write(line->fds[1], lines, sizeof lines - 1);
+    ASSERT_EQ(n, (ssize_t)sizeof lines - 1);
+    char got[LINEMAX];
+    int count = 0;
+    for (int calls = 0; count < 3 && calls < 10000; calls++)
+        if (pollserver(got, 0) == 1)
+            count++;
+    EXPECT_EQ(count, 3);
+    EXPECT_STREQ(got, "1 6");
+    EXPECT_LT(clockms() - start, 2500ul) << "a look slept with lines in hand";
+    close_com(0);
+}
+
+// The far end's last words and its hang-up come together: the reader is told the line is gone
+// once it has read them, without waiting for anything more to happen.
+TEST_F(Idle, ALineLostWithItsLastWordsIsReportedAtOnce)
+{
+    auto dev = std::make_unique<PipeLine>();
+    PipeLine *line = dev.get();
+    uart_plug_device(2, std::move(dev));
+    init_com();
+    char got[LINEMAX];
+    EXPECT_EQ(pollserver(got, 1), 0);   // the carrier is seen up
+    const unsigned long start = clockms();
+    wakeat(start + 5000);
+    const char words[] = "24 *bob*: see you\r\n\r\nNO CARRIER\r\n";
+    ssize_t n = write(line->fds[1], words, sizeof words - 1);
+    ASSERT_EQ(n, (ssize_t)sizeof words - 1);
+    line->up = false;
+    int r = 0, lines = 0;
+    for (int calls = 0; calls < 10000; calls++) {
+        r = pollserver(got, 1);
+        if (r == 1)
+            lines++;
+        if (r < 0)
+            break;
+    }
+    EXPECT_EQ(r, LINELOST);
+    EXPECT_EQ(lines, 3);
+    EXPECT_LT(clockms() - start, 2500ul) << "a look slept before the loss was seen";
+    close_com(0);
 }

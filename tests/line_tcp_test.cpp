@@ -263,6 +263,51 @@ TEST(TcpLine, AddressesThatCannotBeReachedAreReported)
     }
 }
 
+// Until the server takes the echo over (WILL ECHO), the terminal echoes what the user types;
+// WONT ECHO gives it back. A connection that drops asks for a carriage return, which calls the
+// same address again; the call that fails asks again.
+TEST(TcpLine, TheTerminalEchoesUntilTheServerDoesAndEnterCallsADroppedLineAgain)
+{
+    LoopServer srv;
+    auto dev = connect_to(srv);
+    ASSERT_TRUE(dev && srv.accept_client());
+    drive_for(*dev, 5);
+    EXPECT_EQ(dev->terminal_needs(), LINE_ECHO);
+    srv.send(BYTES("\xff\xfb\x01Password: "));
+    drive_until(*dev, "Password: ");
+    EXPECT_EQ(dev->terminal_needs(), 0);
+    srv.send(BYTES("\xff\xfc\x01\r\n#> "));
+    drive_until(*dev, "#> ");
+    EXPECT_EQ(dev->terminal_needs(), LINE_ECHO);
+
+    srv.send("bye\r\n");
+    srv.drop();
+    Drained d = drive(*dev, 2000, [](const std::string &) { return false; });
+    EXPECT_TRUE(d.gone);
+    EXPECT_EQ(d.bytes, "bye\r\n");
+    EXPECT_EQ(dev->terminal_needs(), LINE_REDIAL);
+    send_text(*dev, "x");                        // any other key does nothing
+    EXPECT_EQ(dev->terminal_needs(), LINE_REDIAL);
+    send_text(*dev, "\r");
+    EXPECT_EQ(dev->terminal_needs(), 0) << "calling";
+    ASSERT_TRUE(srv.accept_client());
+    srv.send("again\r\n");
+    EXPECT_EQ(drive_until(*dev, "again").bytes, "again\r\n");
+    EXPECT_TRUE(dev->carrier());
+    EXPECT_EQ(dev->terminal_needs(), LINE_ECHO);
+
+    srv.drop();
+    srv.stop_listening();
+    drive_for(*dev, 100);
+    send_text(*dev, "\r");                       // nobody answers now
+    Drained none = drive(*dev, 2000, [&](const std::string &) {
+        return dev->terminal_needs() == LINE_REDIAL;
+    });
+    EXPECT_EQ(none.bytes, "");
+    EXPECT_EQ(dev->terminal_needs(), LINE_REDIAL);
+    EXPECT_FALSE(dev->carrier());
+}
+
 // A server that never reads: what the program sends piles up only to a bound, every send
 // returns at once, and what the server says still arrives. The idle wait is told to wait for
 // the socket to take bytes again.

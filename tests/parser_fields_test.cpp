@@ -268,12 +268,17 @@ TEST_F(Fields, StatusPlayerLines)
     EXPECT_EQ(m->bbyo, -1);                 // flag F: not in byo-yomi
     EXPECT_FLOAT_EQ(m->komi, 6.5f);
     EXPECT_EQ(m->stblack, 0);
-    // A partial line stores what matched and still flips the side.
-    parsestatus(m, "kaya0 2d");
-    EXPECT_STREQ(m->wname, "kaya0");
-    EXPECT_STREQ(m->wrank, "2d");
+    // A line that does not read whole is dropped: nothing stored, the sides stay. The notice
+    // of a game's end is told apart.
+    EXPECT_EQ(parsestatus(m, "kaya0 2d"), 0);
+    EXPECT_EQ(parsestatus(m, "kaya0 2d 1 300 -1 T 6.5"), 0);
+    EXPECT_EQ(parsestatus(m, "{Game 2: frank vs erin : Black resigns. W 6.5 B 0.0}"),
+              STATUSNOTICE);
+    EXPECT_STREQ(m->wname, "ziggy0");
+    EXPECT_STREQ(m->wrank, "5k*");
     EXPECT_EQ(m->wcap, 3);
-    EXPECT_EQ(m->stblack, 1);
+    EXPECT_FLOAT_EQ(m->komi, 6.5f);
+    EXPECT_EQ(m->stblack, 0);
 }
 
 TEST_F(Fields, ScoreLine)

@@ -412,6 +412,43 @@ TEST_F(LineParser, StatusBoards)
     EXPECT_EQ(m->stsize, 13);
 }
 
+// Every client gets the final board of every game that ends, closed by the game's notice,
+// which then comes again as a shout. The notice is no player line: the next status board
+// still has white's line first. It is shown once: as the shout, or, for the game on display,
+// at once (which ends following it) and not again.
+TEST_F(LineParser, AGamesEndNoticeClosesItsStatusBlock)
+{
+    const std::string end = block("blocks/end-2.txt");
+    const std::string notice = "{Game 2: frank vs erin : Black resigns. W 6.5 B 0.0}";
+    struct Case {
+        int ingame;
+        int kind22, kind21;   // the notice from the block and as the shout
+        int after;            // ingame afterwards
+    } cases[] = {{5, PLAIN, SHOUT, 5}, {2, SHOUT, PLAIN, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("game on display " + std::to_string(c.ingame));
+        ingame = c.ingame;
+        feed(end);
+        EXPECT_EQ(next(), 1);
+        EXPECT_EQ(m->kind, STATUS);
+        EXPECT_EQ(m->stsize, 9);
+        EXPECT_STREQ(m->wname, "frank");
+        EXPECT_STREQ(m->bname, "erin");
+        EXPECT_EQ(next(), 1);
+        EXPECT_EQ(m->kind, c.kind22);
+        EXPECT_EQ(m->text, notice);
+        EXPECT_EQ(m->stblack, 0);
+        EXPECT_EQ(next(), 1);
+        EXPECT_EQ(m->kind, c.kind21);
+        EXPECT_EQ(ingame, c.after);
+        EXPECT_EQ(next(), 0);
+        feed(block("blocks/status-21.txt"));
+        EXPECT_EQ(next(), 1);
+        EXPECT_STREQ(m->wname, "Jun");
+        EXPECT_STREQ(m->bname, "Mika");
+    }
+}
+
 TEST_F(LineParser, ChatterKinds)
 {
     setshowlogin(2);

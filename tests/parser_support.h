@@ -42,7 +42,13 @@ inline const char *recordfault(const ServerMessage *m)
         return "ngames";
     if (m->lines < 0)
         return "lines";
-    for (int i = 0; i < MAXGAMES; i++) {
+    // The slots the lists can have written since the last look: those below the counts, and
+    // the one at the games count, which holds a line that did not parse. The tables hold
+    // thousands of entries; checking only these keeps a look cheap enough to make after every
+    // message.
+    const int games = m->ngames < MAXGAMES ? m->ngames + 1 : MAXGAMES;
+    const int who = m->nwho < MAXWHO ? m->nwho + 1 : MAXWHO;
+    for (int i = 0; i < games; i++) {
         const GameEntry &g = m->games[i];
         if (!ends(g.wname, sizeof g.wname) || !ends(g.bname, sizeof g.bname) ||
             !ends(g.wrank, sizeof g.wrank) || !ends(g.brank, sizeof g.brank))
@@ -50,14 +56,14 @@ inline const char *recordfault(const ServerMessage *m)
         if (!ends(m->gamelines[i], GAMELINESIZE))
             return "gamelines";
     }
-    for (int i = 0; i < MAXWHO; i++) {
+    static const char zeros[WHOENTRYSIZE] = {};
+    for (int i = 0; i < who; i++) {
         const char *p = m->whoptr[i];
         if (p < m->whoentries[0] || p > m->whoentries[MAXWHO - 1] ||
             (p - m->whoentries[0]) % WHOENTRYSIZE != 0)
             return "whoptr";
-        for (int k = 34; k < WHOENTRYSIZE; k++)
-            if (m->whoentries[i][k] != 0)
-                return "whoentries";
+        if (memcmp(p + 34, zeros, WHOENTRYSIZE - 34) != 0)
+            return "whoentries";
     }
     return nullptr;
 }

@@ -31,7 +31,7 @@ public:
     }
     void send(unsigned char) override {}
     void control(bool, bool rts_) override { rts = rts_; }
-    bool carrier() override { return true; }
+    bool carrier() override { return up; }
     int poll_fd() const override { return rts ? fds[0] : -1; }
     void service() override
     {
@@ -43,6 +43,7 @@ public:
     int fds[2];
     std::string buf;
     bool rts = false;
+    bool up = true;      // the carrier
 };
 
 

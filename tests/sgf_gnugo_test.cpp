@@ -225,6 +225,9 @@ TEST_F(SgfGnuGoTest, GamesGnuGoWritesLoadHere)
         ASSERT_TRUE(g.loaded);
         EXPECT_GT(g.moves.size(), 4u);
         EXPECT_EQ(movesonly(records()), g.moves) << played;
+        // The empty node our file ended with, which GNU Go played on from, takes no record:
+        // the records are the moves, numbered as GNU Go numbers them.
+        EXPECT_EQ(maxmove, (int)g.moves.size() + (c.handicap > 0 ? 1 : 0)) << played;
         construct(maxmove);
         EXPECT_EQ(ourstones(1, c.size), g.black) << played;
         EXPECT_EQ(ourstones(2, c.size), g.white) << played;
@@ -237,14 +240,15 @@ TEST_F(SgfGnuGoTest, GamesGnuGoWritesLoadHere)
     }
 }
 
-// A position GNU Go prints: set-up stones (AB, AW) and no moves. The set-up is passed over; the
-// handicap comes back as its record.
-TEST_F(SgfGnuGoTest, PositionGnuGoPrintsLoadsItsHandicap)
+// A position GNU Go prints: set-up stones (AB, AW) and no moves. They are the position the game
+// starts from, with the handicap as its record; saved here, GNU Go reads the same position back.
+TEST_F(SgfGnuGoTest, PositionGnuGoPrintsIsTheStartingPosition)
 {
     gtp(dir, "boardsize 9\nkomi 6.5\nfixed_handicap 3\nlist_stones black\ngenmove w\n"
              "genmove b\nplay w pass\nprintsgf " + dir.file("pos.sgf") + "\n");
     const std::string pos = readfile("pos.sgf");
     ASSERT_NE(pos.find("AB["), std::string::npos) << pos;
+    ASSERT_NE(pos.find("AW["), std::string::npos) << pos;
     setgame("", "", "", "", 0, 0, 19);
     localload("pos.sgf");
     EXPECT_EQ(messages().back(), "1 moves read");
@@ -252,17 +256,25 @@ TEST_F(SgfGnuGoTest, PositionGnuGoPrintsLoadsItsHandicap)
     EXPECT_EQ(curgame.size, 9);
     EXPECT_EQ(curgame.handicap, 3);
     EXPECT_FLOAT_EQ(curgame.komi, 6.5f);
-    // The handicap stones stand where GNU Go put them.
-    const auto fixed = gtp(dir, "boardsize 9\nfixed_handicap 3\nlist_stones black\n");
-    ASSERT_GE(fixed.size(), 3u);
-    EXPECT_EQ(ourstones(1, 9), vertices(fixed[2].text, 9));
+    const Reading g = gnugoreads(dir, "pos.sgf", 9);
+    ASSERT_TRUE(g.loaded);
+    EXPECT_EQ(ourstones(1, 9), g.black) << pos;
+    EXPECT_EQ(ourstones(2, 9), g.white);
+    EXPECT_EQ(g.black.size(), 4u);   // the handicap and black's move
+    EXPECT_EQ(g.white.size(), 1u);
+    unlink("again.sgf");
+    localsave("again.sgf");
+    const Reading back = gnugoreads(dir, "again.sgf", 9);
+    ASSERT_TRUE(back.loaded) << readfile("again.sgf");
+    EXPECT_EQ(back.black, g.black) << readfile("again.sgf");
+    EXPECT_EQ(back.white, g.white);
 }
 
 struct HandWrittenCase {
     const char *file;
     int size;
     Records mainline;
-    Stones setupblack, setupwhite;   // set-up stones GNU Go places and we pass over
+    Stones setupblack, setupwhite;   // the root's set-up stones, which both place
 };
 
 TEST_F(SgfGnuGoTest, HandWrittenFilesLoadAlongTheirMainLine)
@@ -282,11 +294,13 @@ TEST_F(SgfGnuGoTest, HandWrittenFilesLoadAlongTheirMainLine)
         const Reading g = gnugoreads(dir, path, c.size);
         ASSERT_TRUE(g.loaded);
         EXPECT_EQ(g.moves, movesonly(c.mainline));
-        Stones black = ourstones(1, c.size), white = ourstones(2, c.size);
-        black.insert(c.setupblack.begin(), c.setupblack.end());
-        white.insert(c.setupwhite.begin(), c.setupwhite.end());
+        const Stones black = ourstones(1, c.size), white = ourstones(2, c.size);
         EXPECT_EQ(g.black, black);
         EXPECT_EQ(g.white, white);
+        for (const auto &p : c.setupblack)
+            EXPECT_EQ(black.count(p), 1u);
+        for (const auto &p : c.setupwhite)
+            EXPECT_EQ(white.count(p), 1u);
     }
     EXPECT_STREQ(curgame.bname, "kuro");
 }

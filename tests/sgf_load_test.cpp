@@ -124,47 +124,49 @@ struct FileCase {
     int handicap;
 };
 
-// Before each file: names "B0" and "W0", no handicap, size 19.
+// Before each file: names "B0" and "W0", no handicap, size 19. The names are the file's only:
+// a file without them loads none.
 const FileCase filecases[] = {
-    {"(;GM[1]SZ[19];B[aa](;W[bb];B[cc])(;W[dd]))", {"B aa", "W bb", "B cc"}, "B0", "W0", 0},
-    {"(;GM[1](;B[aa];W[bb])(;B[cc]))", {"B aa", "W bb"}, "B0", "W0", 0},
-    {"(;PlayerBlack [x];B[aa])", {"B aa"}, "x", "W0", 0},
-    {"(;PB  [x];B[aa])", {"B aa"}, "x", "W0", 0},
-    {"(;SZ[9];Black[ee])", {"B ee"}, "B0", "W0", 0},
-    {"(;SZ[19];B[tt];W[ta])", {"B tt", "W tt"}, "B0", "W0", 0},
-    {"(;SZ[19];B[pd]C[nice]BL[300]LB[pd:A])", {"B pd"}, "B0", "W0", 0},
-    {"(;AB[dd][pp]PW[x];B[aa])", {"B aa"}, "B0", "x", 0},
+    {"(;GM[1]SZ[19];B[aa](;W[bb];B[cc])(;W[dd]))", {"B aa", "W bb", "B cc"}, "", "", 0},
+    {"(;GM[1](;B[aa];W[bb])(;B[cc]))", {"B aa", "W bb"}, "", "", 0},
+    {"(;PlayerBlack [x];B[aa])", {"B aa"}, "x", "", 0},
+    {"(;PB  [x];B[aa])", {"B aa"}, "x", "", 0},
+    {"(;SZ[9];Black[ee])", {"B ee"}, "", "", 0},
+    {"(;SZ[19];B[tt];W[ta])", {"B tt", "W tt"}, "", "", 0},
+    {"(;SZ[19];B[pd]C[nice]BL[300]LB[pd:A])", {"B pd"}, "", "", 0},
+    {"(;AB[dd][pp]PW[x];B[aa])", {"B aa"}, "", "x", 0},
     // Text before the game, blanks and line ends anywhere between its parts.
-    {"Saved on Monday.\r\n( ;\r\n SZ [9]\r\n ;\r\n B [cc]\r\n ;\r\n)\r\n", {"B cc"}, "B0", "W0", 0},
-    // Nodes without a move keep their record, except the last of a run.
-    {"(;SZ[9];;B[cc];C[x];W[dd];)", {"-", "B cc", "-", "W dd"}, "B0", "W0", 0},
-    {"(;SZ[9];B[cc](;)(;W[dd]))", {"B cc"}, "B0", "W0", 0},
+    {"Saved on Monday.\r\n( ;\r\n SZ [9]\r\n ;\r\n B [cc]\r\n ;\r\n)\r\n", {"B cc"}, "", "", 0},
+    // Nodes without a move take no record: the records are the file's moves in order.
+    {"(;SZ[9];;B[cc];C[x];W[dd];)", {"B cc", "W dd"}, "", "", 0},
+    {"(;SZ[9];B[cc](;)(;W[dd]))", {"B cc"}, "", "", 0},
+    {"(;SZ[9];B[cc];;;C[x]LB[cc:A];W[dd];W ;B[ee])", {"B cc", "W dd", "B ee"}, "", "", 0},
     // Empty values are passes, as other programs write them.
-    {"(;SZ[9];B[];W[])", {"B tt", "W tt"}, "B0", "W0", 0},
+    {"(;SZ[9];B[];W[])", {"B tt", "W tt"}, "", "", 0},
     // Points off the board, or half a point, leave the record empty.
     {"(;SZ[9];B[jj];W[cc];B[c];W[aj];B[ja];W[dd])", {"-", "W cc", "-", "-", "-", "W dd"},
-     "B0", "W0", 0},
-    {"(;SZ[9];B[cc];W[zz])", {"B cc"}, "B0", "W0", 0},
-    {"(;SZ[9];B[cc]W[zz];W[dd])", {"-", "W dd"}, "B0", "W0", 0},
+     "", "", 0},
+    {"(;SZ[9];B[cc];W[zz])", {"B cc"}, "", "", 0},
+    {"(;SZ[9];B[cc]W[zz];W[dd])", {"-", "W dd"}, "", "", 0},
     // A move without its brackets changes nothing.
-    {"(;SZ[9];B[cc]W ;W[dd])", {"B cc", "W dd"}, "B0", "W0", 0},
+    {"(;SZ[9];B[cc]W ;W[dd])", {"B cc", "W dd"}, "", "", 0},
     // ";" does not end an identifier: "W;W" is WW, a property passed over.
-    {"(;SZ[9];B[cc]W;W[dd])", {"B cc"}, "B0", "W0", 0},
+    {"(;SZ[9];B[cc]W;W[dd])", {"B cc"}, "", "", 0},
     // Handicaps: the root's becomes record 1; values the board can't place are no handicap.
-    {"(;SZ[9]HA[4];W[cc])", {"H4", "W cc"}, "B0", "W0", 4},
-    {"(;SZ[9]HA[1];W[cc])", {"H1", "W cc"}, "B0", "W0", 1},
-    {"(;SZ[9]HA[0];B[cc])", {"B cc"}, "B0", "W0", 0},
-    {"(;SZ[9]HA[-3];B[cc])", {"B cc"}, "B0", "W0", 0},
-    {"(;SZ[9]HA[12];B[cc])", {"B cc"}, "B0", "W0", 0},
-    {"(;SZ[9]HA[3]HA[0];B[cc])", {"B cc"}, "B0", "W0", 0},
+    {"(;SZ[9]HA[4];W[cc])", {"H4", "W cc"}, "", "", 4},
+    {"(;SZ[9]HA[1];W[cc])", {"H1", "W cc"}, "", "", 1},
+    {"(;SZ[9]HA[0];B[cc])", {"B cc"}, "", "", 0},
+    {"(;SZ[9]HA[-3];B[cc])", {"B cc"}, "", "", 0},
+    {"(;SZ[9]HA[12];B[cc])", {"B cc"}, "", "", 0},
+    {"(;SZ[9]HA[3]HA[0];B[cc])", {"B cc"}, "", "", 0},
     // A handicap in a node is a record there; the game's handicap stays.
-    {"(;SZ[9];HA[2];W[cc];HA[0])", {"H2", "W cc"}, "B0", "W0", 0},
+    {"(;SZ[9];HA[2];W[cc];HA[0])", {"H2", "W cc"}, "", "", 0},
     // Files that end early load what was read.
-    {"(;SZ[9];B[aa];W[b", {"B aa"}, "B0", "W0", 0},
-    {"(;SZ[9];B[aa];W[bb", {"B aa", "W bb"}, "B0", "W0", 0},
-    {"(;SZ[9];B[aa];W[bb]", {"B aa", "W bb"}, "B0", "W0", 0},
-    {"(;SZ[9]PB[bo", {}, "bo", "W0", 0},
-    {"(;", {}, "B0", "W0", 0},
+    {"(;SZ[9];B[aa];W[b", {"B aa"}, "", "", 0},
+    {"(;SZ[9];B[aa];W[bb", {"B aa", "W bb"}, "", "", 0},
+    {"(;SZ[9];B[aa];W[bb]", {"B aa", "W bb"}, "", "", 0},
+    {"(;SZ[9]PB[bo", {}, "bo", "", 0},
+    {"(;", {}, "", "", 0},
     // Names and ranks are cut to their fields.
     {"(;PB[abcdefghijklmnop]PW[a\\]b];B[aa])", {"B aa"}, "abcdefghij", "a]b", 0},
 };
@@ -219,6 +221,75 @@ TEST_F(SgfTest, LoadShowsTheGameAtItsFirstRecord)
     want[3][3] = 'O';
     want[9][9] = 'X';
     EXPECT_EQ(shown(13), want);
+}
+
+// Set-up stones of the root (AB, AW, points or rectangles) are the position the game starts
+// from: shown before the first move, captured like any stone, kept when the file's size comes
+// after them, written back by localsave and read again the same.
+TEST_F(SgfTest, SetUpStonesAreTheStartingPositionAndAreSavedAgain)
+{
+    setgame("W0", "", "B0", "", 0, 0, 19);
+    EXPECT_EQ(load("(;AB[ab][cc][gc:gd][kk]AW[aa][ee]SZ[9];B[ba];W[dd])"),
+              std::vector<std::string>{"2 moves read"});
+    EXPECT_EQ(records(), (Records{"B ba", "W dd"}));
+    // Move 1 takes the white set-up stone at aa; kk is off the board.
+    Rows want = {".X.......", "X........", "..X...X..", "......X..", "....O....",
+                 ".........", ".........", ".........", "........."};
+    EXPECT_EQ(shown(9), want);
+    EXPECT_EQ(prisoners[1], 1);
+    construct(2);
+    want[3][3] = 'O';
+    EXPECT_EQ(shown(9), want);
+    unlink("set.sgf");
+    localsave("set.sgf");
+    const std::string saved = readfile("set.sgf");
+    EXPECT_NE(saved.find("AB [ab][cc][gc][gd]\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("AW [aa][ee]\n"), std::string::npos) << saved;
+    load("(;SZ[9];B[aa])");                          // a game without set-up clears it
+    EXPECT_EQ(shown(9), Rows({"X........", ".........", ".........", ".........", ".........",
+                              ".........", ".........", ".........", "........."}));
+    localload("set.sgf");
+    construct(2);
+    EXPECT_EQ(shown(9), want);
+    // A root of set-up alone shows its position.
+    EXPECT_EQ(load("(;SZ[9]AB[ee];)"), std::vector<std::string>{"0 moves read"});
+    EXPECT_EQ(shown(9)[4], "....X....");
+    // Taking back the only move leaves the set-up.
+    load("(;SZ[9]AB[ee];W[ef])");
+    EXPECT_EQ(shown(9)[5], "....O....");
+    undo();
+    EXPECT_EQ(shown(9)[4], "....X....");
+    EXPECT_EQ(shown(9)[5], ".........");
+}
+
+// A file has no clocks and only its own names, ranks, komi and handicap: nothing of the game
+// shown before stays in the titles. A notice about the file stays on the screen.
+TEST_F(SgfTest, NothingOfTheGameBeforeStaysAndNoticesStay)
+{
+    setgame("bob", "2k*", "alice", "3d*", 2, 6.5f, 9);
+    mesg->btime = 300;
+    mesg->wtime = 420;
+    mesg->bbyo = mesg->wbyo = -1;
+    initboard(9);
+    showtitles();
+    construct(0);
+    EXPECT_EQ(load("(;SZ[9];B[cc];W[dd])"), std::vector<std::string>{"2 moves read"});
+    EXPECT_STREQ(curgame.bname, "");
+    EXPECT_STREQ(curgame.wrank, "");
+    EXPECT_FLOAT_EQ(curgame.komi, 0);
+    EXPECT_EQ(curgame.handicap, 0);
+    EXPECT_EQ(mesg->btime, -1);
+    const std::string screen = vpc_screen_utf8();
+    EXPECT_EQ(screen.find("alice"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("5:00"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("7:00"), std::string::npos) << screen;
+    std::string many = "(;SZ[19]";
+    for (int i = 1; i <= 600; i++)
+        many += i % 2 ? ";B[aa]" : ";W[bb]";
+    load(many + ")");
+    EXPECT_NE(vpc_screen_utf8().find("The move list is full"), std::string::npos)
+        << vpc_screen_utf8();
+    EXPECT_NE(vpc_screen_utf8().find("499 moves read"), std::string::npos);
 }
 
 TEST_F(SgfTest, LoadEndsFollowingTheServerGame)
@@ -470,7 +541,7 @@ const HostileCase hostilecases[] = {
          return s;
      },
      499},
-    {"empty nodes", [] { return "(;" + std::string(100000, ';') + "B[aa])"; }, 499},
+    {"empty nodes", [] { return "(;" + std::string(100000, ';') + "B[aa])"; }, 1},
     {"values without properties", [] { return "(;;B[aa]" + std::string(100000, '[') + ")"; }, 1},
     {"binary", [] {
          std::string s = "(;";

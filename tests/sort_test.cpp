@@ -245,7 +245,7 @@ TEST_F(Lists, AFullListWeavesEveryPointerOnce)
     }
     for (int i = 0; i < MAXWHO; i++)
         EXPECT_TRUE(seen[i]) << i;
-    EXPECT_EQ(mesg->whoptr[1], mesg->whoentries[MAXWHO - 1 - 150]);
+    EXPECT_EQ(mesg->whoptr[1], mesg->whoentries[MAXWHO - 1 - MAXWHO / 2]);
 }
 
 TEST_F(Lists, SortedAndWovenWhoListReadsDownTheColumns)

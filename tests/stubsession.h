@@ -80,10 +80,12 @@ protected:
     {
         return listen_files(name, paths(transcripts));
     }
-    // The same with the files it plays named by their whole paths; "" when it did not start.
-    std::string listen_files(const std::string &name, const std::vector<std::string> &files)
+    // The same with the files it plays named by their whole paths, on a given port or a free
+    // one; "" when it did not start.
+    std::string listen_files(const std::string &name, const std::vector<std::string> &files,
+                             const std::string &on = "0")
     {
-        std::vector<std::string> args = {stubsession::STUB, "-l", "0", "-p",
+        std::vector<std::string> args = {stubsession::STUB, "-l", on, "-p",
                                          dir.file(name + ".port"), "-r",
                                          dir.file(name + ".rec")};
         for (const std::string &f : files)

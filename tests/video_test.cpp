@@ -279,6 +279,67 @@ TEST_F(ServerWindow, PagerShowsFiftyLinesInThreeBlankedPages)
         EXPECT_EQ(pages[2][r], "") << "the last page is shown on a blanked screen";
 }
 
+// A full page covers the whole screen: nothing of the board, its game number in the first
+// column, the status line or the command lines shows through.
+TEST_F(ServerWindow, AFullPagerPageCoversTheWholeScreen)
+{
+    boardup();
+    for (int row = 1; row <= 25; row++) {
+        gotoxy(1, row);
+        cputs(std::string(row == 25 ? 79 : 80, '#').c_str());
+    }
+    std::string text;
+    for (int i = 1; i <= 30; i++)
+        text += "line " + std::to_string(i) + "\n";
+    std::vector<std::string> first;
+    {
+        KeyWaits keys([&] {
+            if (first.empty())
+                for (int row = 1; row <= 25; row++)
+                    first.push_back(vpc_row_text(row));
+        });
+        bigmess(30, text.c_str());
+        EXPECT_EQ(keys.waits, 2);
+    }
+    ASSERT_EQ(first.size(), 25u);
+    EXPECT_EQ(trimmed(first[0]), "");
+    EXPECT_EQ(trimmed(first[1]), " line 1");
+    EXPECT_EQ(trimmed(first[22]), " line 22");
+    EXPECT_EQ(trimmed(first[23]), "");
+    EXPECT_EQ(trimmed(first[24]), "");
+}
+
+// A pager with nothing to show takes no key, nor does a page past the end of the text when the
+// line count says more than the text holds.
+TEST_F(ServerWindow, APagerPageWithNothingOnItTakesNoKey)
+{
+    boardup();
+    struct Case {
+        int nlines;
+        const char *text;
+        int waits;
+    } cases[] = {{3, "", 0}, {70, "just one line\n", 1}, {50, "one\ntwo\n", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nlines);
+        KeyWaits keys(nullptr);
+        bigmess(c.nlines, c.text);
+        EXPECT_EQ(keys.waits, c.waits);
+        EXPECT_EQ(pager_showing(), 0);
+    }
+}
+
+// Without a board, a line exactly as wide as the window ends its row once: no empty row after
+// it (the games list's lines are such lines).
+TEST_F(ServerWindow, LinesAsWideAsTheWindowAreNotDoubleSpaced)
+{
+    const std::string a(77, 'a'), b(77, 'b');
+    putstr((a + "\n" + b + "\n" + "c\n").c_str(), 0);
+    EXPECT_EQ(trimmed(screen_text(2, 20, 79)), a);
+    EXPECT_EQ(trimmed(screen_text(2, 21, 79)), b);
+    EXPECT_EQ(trimmed(screen_text(2, 22, 79)), "c");
+    EXPECT_EQ(trimmed(screen_text(2, 23, 79)), "");
+}
+
 TEST_F(ServerWindow, CommandLine)
 {
     boardup();

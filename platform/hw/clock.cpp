@@ -1,8 +1,8 @@
 // The clock: real time, or for tests a virtual counter that delay() advances at once. The
 // machine keeps being served while delay() waits, so the serial line never stalls.
 #include <chrono>
+#include <climits>
 #include <ctime>
-#include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/hw/vpc_internal.h"
 #include "platform/vpc.h"
@@ -14,19 +14,7 @@ using steady = std::chrono::steady_clock;
 steady::time_point epoch = steady::now();
 bool virtual_on = false;
 unsigned long virtual_now = 0;
-long midnight_ms = 0;     // milliseconds since local midnight at the last reset
-
-// The PC's timer runs at 1193180 / 65536 Hz.
-constexpr long long TIMER_HZ_NUM = 1193180;
-constexpr long long TIMER_HZ_DEN = 65536;
-
-long ms_since_midnight()
-{
-    time_t t = time(nullptr);
-    struct tm tm;
-    localtime_r(&t, &tm);
-    return ((tm.tm_hour * 60L + tm.tm_min) * 60L + tm.tm_sec) * 1000L;
-}
+unsigned long appointment = 0;   // wakeat's moment on vpc_millis' clock; 0: none
 
 unsigned long real_millis()
 {
@@ -41,7 +29,7 @@ void clock_reset()
     epoch = steady::now();
     virtual_on = false;
     virtual_now = 0;
-    midnight_ms = ms_since_midnight();
+    appointment = 0;
 }
 
 bool clock_is_virtual() { return virtual_on; }
@@ -76,13 +64,27 @@ void delay(unsigned ms)
     }
 }
 
-long biostime(int cmd, long)
+unsigned long clockms(void) { return vpc_millis(); }
+
+void wakeat(unsigned long ms) { appointment = ms; }
+
+int clock_appointment_ms()
 {
-    if (cmd != 0)
+    if (appointment == 0)
+        return -1;
+    unsigned long now = vpc_millis();
+    if (now >= appointment)
         return 0;
-    long long ms = midnight_ms + static_cast<long long>(vpc_millis());
-    long long ticks = ms * TIMER_HZ_NUM / (TIMER_HZ_DEN * 1000);
-    return static_cast<long>(ticks % BIOS_TICKS_PER_DAY);
+    unsigned long left = appointment - now;
+    return left > INT_MAX ? INT_MAX : static_cast<int>(left);
+}
+
+// One-shot: once its moment has come the appointment is over, so that a program that does not
+// make a new one sleeps again instead of spinning on a moment long past.
+void clock_appointment_kept()
+{
+    if (appointment != 0 && vpc_millis() >= appointment)
+        appointment = 0;
 }
 
 void getdate(struct date *d)

@@ -15,7 +15,6 @@ namespace {
 // Far more than the BIOS's 15 slots, so that a test or a pasted line never loses keys; a key
 // arriving at a full queue is dropped, as the BIOS drops it.
 constexpr size_t KEYQUEUE = 1024;
-constexpr int IDLE_WAIT_MS = 10;   // the longest an idle look at the keyboard sleeps
 
 struct Keyboard {
     BiosKey queue[KEYQUEUE];
@@ -84,34 +83,56 @@ BiosKey wait_key(const char *what)
     }
 }
 
-// bioskey(1) and kbhit: a look at the queue. Finding nothing, and nothing new from the lines
-// either (no handler ran, none is waiting), it idles briefly in machine_wait. A key that has been
-// reported and is still not read counts as nothing new: a loop that keeps asking whether a key
-// waits without reading it idles as one with no key would, and the presenter's input is still
-// read meanwhile, so that Ctrl-Break gets through. The scan code getch still holds after the 0
-// of an extended key counts for kbhit only: the BIOS queue no longer holds it.
+// The serial interrupts delivered and the program's looks for clicks when the last look at
+// the keyboard ended, and how many looks in a row have brought no line byte.
+unsigned long look_ended = 0;
+unsigned long look_polls = 0;
+int quiet_looks = 0;
+// A program looks at the keyboard between other work too. The line reader looks once it has
+// moved the receive ring into a buffer of its own, with lines still to cut from it, and again
+// when it has used them all; only after that second look does it know that nothing is left
+// (and whether the line is gone). So a look sleeps only after this many looks without a byte.
+constexpr int QUIET_LOOKS = 2;
+
+// bioskey(1) and kbhit: a look at the queue. After QUIET_LOOKS quiet looks, and unless the
+// program is taking queued clicks (one change a pass: a press and its release that came
+// together), finding nothing it waits in machine_wait until a key, a line byte, a signal, a
+// timer or the program's appointment. A key that has been reported and is still not read counts
+// as nothing new: a loop that keeps asking whether a key waits without reading it sleeps as one
+// with no key would. The scan code getch still holds after the 0 of an extended key counts for
+// kbhit only: the BIOS queue no longer holds it. While the line keeps the look from sleeping,
+// the presenter's input is read all the same, so that Ctrl-Break gets through.
 bool poll_key(bool scan_counts)
 {
     unsigned long before = interrupts_delivered();
+    if (before != look_ended)
+        quiet_looks = 0;
+    bool taking_clicks = mouse_events_queued() > 0 && mouse_polls() != look_polls;
+    look_polls = mouse_polls();
     vpc_service();
-    bool fresh = kb.count > 0 && !kb.reported;
-    if (fresh || (scan_counts && kb.pending_scan >= 0) || break_pending())
-        return true;
-    machine_call_hook();
-    vpc_service();
-    if ((kb.count > 0 && !kb.reported) || break_pending())
-        return true;
-    if (interrupts_delivered() == before && !interrupts_backlog())
-        machine_wait(IDLE_WAIT_MS);
-    else
-        machine_poll_input();   // the line is busy: the keys are read all the same
-    return kb.count > 0 || break_pending();
+    bool found = (kb.count > 0 && !kb.reported) || (scan_counts && kb.pending_scan >= 0) ||
+                 break_pending();
+    if (!found) {
+        machine_call_hook();
+        vpc_service();
+        found = (kb.count > 0 && !kb.reported) || break_pending();
+    }
+    bool calm = interrupts_delivered() == before && !interrupts_backlog();
+    if (!found && calm && !taking_clicks && quiet_looks >= QUIET_LOOKS)
+        machine_wait(-1, true);
+    else if (!found && !calm)
+        machine_poll_input();
+    look_ended = interrupts_delivered();
+    quiet_looks = look_ended == before ? quiet_looks + 1 : 0;
+    return found || kb.count > 0 || break_pending();
 }
 
 }  // namespace
 
 void keyboard_reset()
 {
+    look_ended = look_polls = 0;
+    quiet_looks = 0;
     kb.head = kb.count = 0;
     kb.pending_scan = -1;
     kb.reported = false;

@@ -34,6 +34,7 @@ struct Mouse {
 };
 
 Mouse mouse;
+unsigned long polls = 0;             // calls of function 5: the program looking for clicks
 
 // The screen's coordinate system, from the BIOS video-mode byte as the driver finds it. In a
 // graphics mode the driver knows the adapter's page (the Hercules card shows as mode 6 with
@@ -100,6 +101,7 @@ void reset_driver(union REGS *out)
 // presenter reported together are seen in two polls.
 void button_press_information(union REGS *in, union REGS *out)
 {
+    polls++;
     if (!mouse.queue.empty()) {
         Event e = mouse.queue.front();
         mouse.queue.pop_front();
@@ -121,6 +123,7 @@ void button_press_information(union REGS *in, union REGS *out)
 
 void mouse_reset_machine() { mouse = Mouse{}; }
 size_t mouse_events_queued() { return mouse.queue.size(); }
+unsigned long mouse_polls() { return polls; }
 
 int mouse_driver_call(union REGS *in, union REGS *out)
 {

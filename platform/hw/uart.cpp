@@ -470,6 +470,16 @@ void vpc_unplug(int com)
     }
 }
 
+static_assert(COMLINE_ECHO == LINE_ECHO && COMLINE_REDIAL == LINE_REDIAL, "the same flags");
+
+int comline(unsigned port)
+{
+    for (int i = 0; i < VPC_COM_PORTS; i++)
+        if (port_base[i] == static_cast<int>(port) && ports[i].dev)
+            return ports[i].dev->terminal_needs();
+    return 0;
+}
+
 bool vpc_line_dtr(int com)
 {
     Uart *u = com_port(com);

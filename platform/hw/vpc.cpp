@@ -18,6 +18,9 @@ namespace {
 
 constexpr int REFRESH_MS = 20;       // at most this often from vpc_service; idle waits at once
 constexpr int HOOK_WAIT_MS = 10;     // a wait never outlasts this while something must poll
+// With nothing that could wake it (no presenter input, no line descriptor, no timer) a wait
+// still comes round this often, so that a loop polling a bare machine is never stuck.
+constexpr int BARE_WAIT_MS = 10;
 constexpr int DIAGMAX = 1024;
 
 Presenter *presenter = nullptr;      // the running presenter, or nullptr ("none")
@@ -105,9 +108,12 @@ void machine_signal_wake()
 
 // One poll() over everything that can bring work: the presenter's input, each line device
 // that can deliver (a device hides its descriptor while flow control holds its input back),
-// each one whose far end can take bytes it holds back, and the pipe that signal handlers
-// write to. Device timers shorten the wait.
-void machine_wait(int max_ms)
+// each one whose far end can take bytes it holds back, and the pipe that signal handlers write
+// to. Nothing ticks: the wait lasts until one of them has something or until the next moment
+// something is due, whichever comes first: a device's timer (a modem's guard time), the
+// presenter's (a key script's pause), and for the idle look at the keyboard the program's own
+// appointment (wakeat: the clock's next second, the end of a wait for the server's answer).
+void machine_wait(int max_ms, bool appointment)
 {
     machine_refresh(true);
     open_wake_pipe();
@@ -128,8 +134,11 @@ void machine_wait(int max_ms)
             presenter_slot = static_cast<int>(n);
             fds[n++] = pollfd{fd, POLLIN, 0};
             real_source = true;
-        } else if (presenter->input_possible()) {
-            shorten(HOOK_WAIT_MS);   // it works from a script and needs a look now and then
+        }
+        int t = presenter->timeout_ms();
+        if (t >= 0) {
+            shorten(t);
+            real_source = true;   // its timer will come round
         }
     }
     for (int com = 1; com <= VPC_COM_PORTS; com++) {
@@ -146,15 +155,32 @@ void machine_wait(int max_ms)
             fds[n++] = pollfd{wfd, POLLOUT, 0};
             real_source = true;
         }
-        shorten(dev->timeout_ms());
+        int t = dev->timeout_ms();
+        if (t >= 0) {
+            shorten(t);
+            real_source = true;
+        }
+    }
+    // On the virtual clock the appointment's moment comes only when delay() is called, never
+    // by waiting.
+    if (appointment && !clock_is_virtual()) {
+        int t = clock_appointment_ms();
+        if (t >= 0) {
+            shorten(t);
+            real_source = true;
+        }
     }
     if (hook)
         shorten(HOOK_WAIT_MS);
     if (clock_is_virtual() && !real_source)
         timeout = 0;   // tests on the virtual clock never sleep for nothing
+    if (!real_source)
+        shorten(BARE_WAIT_MS);
     if (poll(fds, n, timeout) < 0 && errno != EINTR)
         timeout = 0;
     drain_wake_pipe();
+    if (appointment)
+        clock_appointment_kept();
     if (presenter && (presenter_slot < 0 || fds[presenter_slot].revents != 0))
         presenter->pump_input();
     vpc_service();

@@ -31,6 +31,7 @@ void bgi_reset();                // no graphics mode, nothing drawn
 // --- Mouse driver (int86.cpp) --------------------------------------------------------------
 void mouse_reset_machine();
 size_t mouse_events_queued();          // presenter changes the driver has not taken yet
+unsigned long mouse_polls();           // a count of the program's looks for clicks
 
 // --- Keyboard (keyboard.cpp) ---------------------------------------------------------------
 void keyboard_reset();
@@ -41,6 +42,10 @@ void keyboard_note_signal_break();  // async-signal-safe: a signal asked for Ctr
 // --- Clock and speaker (clock.cpp, speaker.cpp) --------------------------------------------
 void clock_reset();
 bool clock_is_virtual();
+// The program's appointment (wakeat): ms from now until it is due, 0 when it is due or past, -1
+// when there is none. clock_appointment_kept drops an appointment that has come.
+int clock_appointment_ms();
+void clock_appointment_kept();
 void speaker_reset();
 void speaker_bell();
 
@@ -64,9 +69,10 @@ bool machine_shows_pixels();           // the presenter (or the tests' monitor) 
 // Calls the idle hook; true when it did anything (a key, Ctrl-Break, a line change).
 bool machine_call_hook();
 bool machine_has_hook();
-// Blocks until input, a line, a signal or a device timer may have something, for at most
-// max_ms (-1: no limit besides the devices' own timers); serves the machine afterwards.
-void machine_wait(int max_ms);
+// Blocks until input, a line, a signal or a device or presenter timer may have something, for
+// at most max_ms (-1: no limit besides those timers), and with appointment set until the
+// program's appointment too (the idle look at the keyboard); serves the machine afterwards.
+void machine_wait(int max_ms, bool appointment = false);
 void machine_refresh(bool force);      // shows what changed on the presenter
 void machine_poll_input();             // takes the presenter's waiting input, never waiting
 void machine_signal_wake();            // async-signal-safe: interrupts machine_wait

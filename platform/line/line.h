@@ -36,7 +36,16 @@ public:
     virtual int timeout_ms() const { return -1; }
     // Periodic work: read sockets and pipes into the device's own bounded buffer, run timers.
     virtual void service() {}
+    // What the line asks of a terminal program on the computer's side (LINE_ECHO,
+    // LINE_REDIAL), as comline() in dos.h tells the program.
+    virtual int terminal_needs() const { return 0; }
 };
+
+// A network server that does not echo what is typed (a telnet server that has not taken the
+// echo over): the terminal shows the keys itself, as a telnet client does.
+constexpr int LINE_ECHO = 1;
+// The connection has dropped; a carriage return sent to the line calls the same address again.
+constexpr int LINE_REDIAL = 2;
 
 // Builds the device a name stands for ("modem", "tcp:HOST:PORT", "tty:DEVICE", "exec:COMMAND",
 // "practice", "test"). nullptr with a message in err on failure.

@@ -133,6 +133,11 @@ public:
     int write_fd() const override { return link_ && link_->backlog() ? link_->fd() : -1; }
     int timeout_ms() const override;
     void service() override;
+    // Online, the terminal echoes until the server does; in command mode the modem echoes.
+    int terminal_needs() const override
+    {
+        return mode_ == ONLINE && link_ && !link_->remote_echo() ? LINE_ECHO : 0;
+    }
 
 private:
     enum Mode { COMMAND, DIALING, ONLINE };

@@ -54,10 +54,14 @@ void TelnetLink::event(telnet_t *t, telnet_event_t *ev, void *self)
     case TELNET_EV_WILL:   // the reply has gone out already
         if (ev->neg.telopt == TELNET_TELOPT_BINARY)
             link->remote_binary_ = true;
+        else if (ev->neg.telopt == TELNET_TELOPT_ECHO)
+            link->remote_echo_ = true;
         break;
     case TELNET_EV_WONT:
         if (ev->neg.telopt == TELNET_TELOPT_BINARY)
             link->remote_binary_ = false;
+        else if (ev->neg.telopt == TELNET_TELOPT_ECHO)
+            link->remote_echo_ = false;
         break;
     case TELNET_EV_DO:
         if (ev->neg.telopt == TELNET_TELOPT_BINARY)

@@ -31,6 +31,8 @@ public:
     bool service();
     // ms until service() has work without input or writability, -1 for none.
     int timeout_ms() const;
+    // The server has taken the echo over (WILL ECHO, until WONT ECHO).
+    bool remote_echo() const { return remote_echo_; }
 
 private:
     static void event(telnet_t *t, telnet_event_t *ev, void *self);
@@ -47,4 +49,5 @@ private:
     bool cr_out_ = false;         // a CR from the program waits for its LF
     bool remote_binary_ = false;  // the server sends in binary (no CR NUL)
     bool local_binary_ = false;   // we send in binary (CR goes as it is)
+    bool remote_echo_ = false;    // the server echoes what we send
 };

@@ -35,6 +35,9 @@ namespace {
 constexpr int SCRIPT_FAILED = 3;      // exit status of a failing script line
 constexpr size_t TYPE_MAX = 512;      // keys one line may type (the keyboard holds 1024)
 constexpr size_t SCRIPT_LINE_MAX = 4096;
+// A click waits for the program to take it from the mouse driver, which only client mode's
+// loop polls: the script looks again this often meanwhile.
+constexpr int MOUSE_LOOK_MS = 10;
 
 using Clock = std::chrono::steady_clock;
 
@@ -195,6 +198,7 @@ public:
     void stop() override {}
     void refresh() override {}
     bool input_possible() const override { return !ended_; }
+    int timeout_ms() const override;
     bool shows_pixels() const override { return true; }   // PNG dumps of the page
     void pump_input() override;
 
@@ -209,6 +213,7 @@ private:
     bool ended_ = false;
     const Step *wait_ = nullptr;
     Clock::time_point wait_until_;
+    unsigned looked_ = 0;             // the screen's generation a waitfor last looked at
 };
 
 bool HeadlessPresenter::start(char *err, size_t errlen)
@@ -262,6 +267,7 @@ bool HeadlessPresenter::waiting()
     if (!wait_)
         return false;
     if (wait_->op == Op::WaitFor) {
+        looked_ = vpc_screen_generation();
         if (showing(wait_->text)) {
             wait_ = nullptr;
             return false;
@@ -311,6 +317,26 @@ void HeadlessPresenter::run(const Step &st)
         vpc_ctrl_break();
         break;
     }
+}
+
+// When the script has its next look: at the end of a pause; for a waitfor as soon as the screen
+// has changed, or at its time limit; at once when a line can run.
+int HeadlessPresenter::timeout_ms() const
+{
+    if (ended_)
+        return -1;
+    if (wait_) {
+        if (wait_->op == Op::WaitFor && vpc_screen_generation() != looked_)
+            return 0;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wait_until_ -
+                                                                          Clock::now());
+        return left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
+    }
+    if (mouse_events_queued() > 0)
+        return MOUSE_LOOK_MS;
+    if (keyboard_queued() > 0 || keyboard_break_pending())
+        return -1;   // the program takes them without waiting, then looks again
+    return 0;
 }
 
 void HeadlessPresenter::pump_input()

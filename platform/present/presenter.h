@@ -18,6 +18,9 @@ public:
     // Keys can still arrive (a terminal: always; a key script: until it ends). When none can,
     // a wait for a key fails loudly instead of hanging.
     virtual bool input_possible() const { return input_fd() >= 0; }
+    // ms until pump_input has work without input on input_fd (a key script's next line or the
+    // end of its pause), 0 for now, -1 for none: the idle wait sleeps until then.
+    virtual int timeout_ms() const { return -1; }
     // The graphics modes can be shown: initgraph succeeds only then.
     virtual bool shows_pixels() const { return false; }
     virtual void bell() {}

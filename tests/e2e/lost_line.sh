@@ -45,6 +45,8 @@ KEYS
     [ ! -s "$T/$line.out" ] || fail "$line: unexpected output: $(cat "$T/$line.out")"
     got=$(closed_rows "$T/$line.txt")
     want=$(printf 'Connection closed\nUse F3 to enter client mode after you log on to igs.')
+    # A direct line can call again, and says how.
+    [ "$line" = tcp ] && want+=$(printf '\nThe line has dropped. Press Enter to call again.')
     [ "$got" = "$want" ] || fail "$line: the screen after the hang-up: $(cat "$T/$line.txt")"
     if [ "$line" != exec ]; then
         wait_end "$stub" 10000

@@ -80,21 +80,26 @@ expect_colours hint.png 1 2 "17 17 17"
 expect_colours hint.png 60 20 "1?"
 
 # The first call: no telnet negotiation on the screen, CR NUL as a plain CR, the prompts where
-# the server put them; the hang-up says NO CARRIER.
+# the server put them. The server does not echo: what the user types shows as a telnet client
+# shows it (Backspace rubs out, the cursor keys show nothing), except the password, whose
+# echo the server took over. The hang-up says NO CARRIER.
 expect_row first.txt 2 "Use F3 to enter client mode after you log on to igs."
 expect_row first.txt 4 "ATDT 127.0.0.1:$first_port"
 expect_row first.txt 5 "CONNECT 2400"
 expect_row first.txt 6 ""
 expect_row first.txt 7 "Internet Go Server stand-in"
-expect_row first.txt 8 "Login: Password:"
-expect_row first.txt 9 "Welcome, alice."
-expect_row first.txt 10 "#> Goodbye."
-expect_row first.txt 11 ""
-expect_row first.txt 12 "NO CARRIER"
+expect_row first.txt 8 "Login: alice"
+expect_row first.txt 9 "Password:"
+expect_row first.txt 10 "Welcome, alice."
+expect_row first.txt 11 "#> ac"
+expect_row first.txt 12 "done"
+expect_row first.txt 13 "Goodbye."
+expect_row first.txt 14 ""
+expect_row first.txt 15 "NO CARRIER"
 # Dialling again works.
-expect_row second.txt 13 "ATDT 127.0.0.1:$second_port"
-expect_row second.txt 14 "CONNECT 2400"
-expect_row second.txt 15 "The second server answers."
+expect_row second.txt 16 "ATDT 127.0.0.1:$second_port"
+expect_row second.txt 17 "CONNECT 2400"
+expect_row second.txt 18 "The second server answers."
 
 # What the server received: the keys as typed (telnet sends Enter as CR NUL), and the client's
 # answers to the echo option, never a request of its own.

@@ -1,0 +1,144 @@
+// The clocks of the followed game count down between the server's figures: the clock of the
+// side to move loses a second each second (on the virtual clock, which delay() advances), not
+// below 0:00, byo-yomi shown with its stones; the next figures replace them; the user's own
+// clock sounds at 60, 30 and 10 seconds left.
+#include "display/graph.h"
+#include "games/gameclock.h"
+#include "platform/dos.h"
+#include "tests/clientfixture.h"
+
+namespace {
+
+class GameClock : public ClientTest {
+protected:
+    // Game 7, carol (white) against dave (black), on the board: observed, or played by the user.
+    void game7(int observed)
+    {
+        putgame(7, observed);
+        snprintf(curgame.wname, sizeof curgame.wname, "carol");
+        snprintf(curgame.wrank, sizeof curgame.wrank, "1k*");
+        snprintf(curgame.bname, sizeof curgame.bname, "dave");
+        snprintf(curgame.brank, sizeof curgame.brank, "2k*");
+        showtitles();
+    }
+    // Time passes: the program sees it at its next look.
+    void pass(unsigned ms)
+    {
+        step([ms] { delay(ms); });
+    }
+    // The clock on the black (row 2) or white (row 3) title line, "" when there is none.
+    static std::string clockof(int row)
+    {
+        std::string r = vpc_row_text(row).substr(0, 40);
+        size_t c = r.find(':', r.find(')'));
+        if (c == std::string::npos)
+            return "";
+        size_t from = r.rfind(' ', c) + 1;
+        size_t to = r.find("   ", c);
+        return r.substr(from, to - from);
+    }
+};
+
+}  // namespace
+
+TEST_F(GameClock, TheClockOfTheSideToMoveCountsDown)
+{
+    game7(1);
+    feed({"15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)", "15   0(B): E5"});
+    step([] {
+        EXPECT_EQ(clockof(2), "9:50");
+        EXPECT_EQ(clockof(3), "9:56");
+    });
+    pass(3000);
+    step([] {
+        EXPECT_EQ(clockof(2), "9:50") << "black has moved: his clock stands";
+        EXPECT_EQ(clockof(3), "9:53") << screen();
+    });
+    pass(999);
+    step([] { EXPECT_EQ(clockof(3), "9:53") << "not a whole second yet"; });
+    pass(1);
+    step([] { EXPECT_EQ(clockof(3), "9:52"); });
+    // The next figures replace the count; now black's clock runs.
+    feed({"15 Game 7 I: carol (0 591 -1) vs dave (0 590 -1)", "15   1(W): C3"});
+    step([] {
+        EXPECT_EQ(clockof(3), "9:51");
+        EXPECT_EQ(clockof(2), "9:50");
+    });
+    pass(61000);
+    run();
+    EXPECT_EQ(clockof(2), "8:49");
+    EXPECT_EQ(clockof(3), "9:51");
+}
+
+TEST_F(GameClock, ByoYomiCountsDownToNothingAndKeepsItsStones)
+{
+    game7(1);
+    feed({"15 Game 7 I: carol (0 30 24) vs dave (0 45 12)", "15   6(B): G7"});
+    step([] { EXPECT_EQ(clockof(3), "0:30 24"); });
+    pass(12000);
+    step([] { EXPECT_EQ(clockof(3), "0:18 24"); });
+    pass(60000);
+    run();
+    EXPECT_EQ(clockof(3), "0:00 24");
+    EXPECT_EQ(clockof(2), "0:45 12");
+}
+
+// Scoring, the end of the game and a status board covering it stop the count.
+TEST_F(GameClock, NothingRunsWhileScoringOrAfterTheGame)
+{
+    game7(1);
+    feed({"15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)", "15   0(B): E5", "1 7"});
+    pass(5000);
+    step([] { EXPECT_EQ(clockof(3), "9:56"); });
+    feed({"15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)", "15   1(W): Pass"});
+    pass(2000);
+    step([] { EXPECT_EQ(clockof(2), "9:48"); });
+    feed({"21 {Game 7: carol vs dave : W+Resign}"});
+    pass(5000);
+    run();
+    EXPECT_EQ(ingame, -1);
+    EXPECT_EQ(clockof(2), "9:48");
+}
+
+// The user plays white: once the user's clock runs, it sounds (beepcount beeps) as it passes 60,
+// 30 and 10 seconds left; the opponent's clock never does.
+TEST_F(GameClock, TheUsersOwnClockSoundsAtSixtyThirtyAndTen)
+{
+    game7(0);
+    beepcount = 2;
+    feed({"15 Game 7 I: carol (0 80 -1) vs dave (0 70 -1)", "15   0(B): E5"});
+    type("\x1b\r");                      // the user's move, white's
+    feed({"15 Game 7 I: carol (0 75 -1) vs dave (0 70 -1)", "15   1(W): C3"});
+    pass(15000);                         // black's clock passes 60: not the user's
+    feed({"15 Game 7 I: carol (0 63 -1) vs dave (0 54 -1)", "15   2(B): G7"});
+    step([] { testing::internal::CaptureStdout(); });
+    pass(4000);                          // 59: one signal
+    pass(25000);                         // 34
+    pass(5000);                          // 29: one
+    pass(19000);                         // 10: one
+    pass(30000);                         // 0:00, nothing more
+    std::string out;
+    step([&out] { out = testing::internal::GetCapturedStdout(); });
+    run();
+    EXPECT_EQ(out, std::string(6, '\a'));
+    EXPECT_EQ(clockof(3), "0:00");
+}
+
+// On the graphics board the clock counts down the same, in its place on the page.
+TEST_F(GameClock, TheClockCountsDownOnTheGraphicsBoardToo)
+{
+    vpc_pixel_monitor(true);
+    set_vga_mode();
+    step([this] {
+        game7(1);
+        ASSERT_EQ(d_mode, 2);
+    });
+    feed({"15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)", "15   0(B): E5"});
+    step([] { EXPECT_TRUE(has(vpc_graphics_text(), "9:56")) << vpc_graphics_text(); });
+    pass(7000);
+    run();
+    EXPECT_TRUE(has(vpc_graphics_text(), "9:49")) << vpc_graphics_text();
+    EXPECT_FALSE(has(vpc_graphics_text(), "9:56"));
+    if (asciiinit)
+        clear_board_state();
+}
