@@ -6,7 +6,8 @@
 // cursor must be in their bounds.
 //
 // The input is the server's bytes, then optionally "\xff\xff" and the keys: each key byte picks
-// an entry of the key table below, so that commands are typed whole.
+// an entry of the key table below, so that commands are typed whole. The server's bytes go out
+// a line at a time, each once the program has taken the last, and the keys are typed between.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,8 @@ constexpr int SILENT_SECONDS = 100;
 constexpr int ENDING_CALLS = 400;      // looks the loop may take to end once told to
 
 struct Run {
+    std::string server;   // the server's bytes, given a line at a time
+    size_t fed = 0;
     std::string keys;
     size_t nextkey = 0;
     int silent = 0;       // idle looks since the server's bytes were all taken, 1 s each
@@ -85,6 +88,18 @@ void idle(void *)
     if (eachlook)
         check();
     vpc_line_sent(2);   // what the program sends is of no interest
+    bool busy = vpc_line_pending(2) > 0 || ringbytes() > 0;
+    // The server's next line once the last is taken, a key typed before it now and then: the
+    // keys meet the program in the middle of what the server says, waits included.
+    if (!busy && run.fed < run.server.size()) {
+        if (!vpc_key_waiting() && run.nextkey < run.keys.size())
+            typekey((unsigned char)run.keys[run.nextkey++]);
+        size_t end = run.server.find('\n', run.fed);
+        end = end == std::string::npos ? run.server.size() : end + 1;
+        vpc_line_feed(2, run.server.substr(run.fed, end - run.fed));
+        run.fed = end;
+        return;
+    }
     if (!vpc_key_waiting()) {
         if (run.nextkey < run.keys.size()) {
             typekey((unsigned char)run.keys[run.nextkey++]);
@@ -92,7 +107,7 @@ void idle(void *)
         }
         vpc_keys(" ");   // answers any "-more-", pager page or question
     }
-    if (vpc_line_pending(2) > 0 || ringbytes() > 0)
+    if (busy)
         return;
     // The server says nothing more; a key may wait unread meanwhile, as a user types on.
     delay(1000);
@@ -146,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         run.keys = in.substr(cut + 2, 64);
         in.erase(cut);
     }
+    run.server = in;
 
     // Every run starts as a fresh session does: terminal mode, no board and no game, the record
     // empty, the line and the reader idle.
@@ -170,7 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (vpc_plug(2, "test", err, sizeof err) != 0)
         fail(err);
     init_com();
-    vpc_line_feed(2, in);
     vpc_set_idle_hook(idle, nullptr);
     d_mode = 1;
     client_mode();
