@@ -198,10 +198,6 @@ static void whoentry(ServerMessage *m, const char *src)
     m->nwho++;
 }
 
-// At most MAXWHO entries are kept; the entries of further lines are dropped, but the list is
-// still closed by its "******" line. lines counts the header, the lines whose entries were kept
-// and the closing line: the lines of the list as it is shown. whoheader and whotrailer keep 79
-// characters; text takes the lines while they fit.
 // The header line of a who list: its first word is "Info", the heading of the flags column,
 // and it names the columns. No entry starts so: the flags or "--" come first.
 static bool whoheaderline(const char *text)
@@ -211,8 +207,12 @@ static bool whoheaderline(const char *text)
     return strncmp(text, "Info ", 5) == 0 && strstr(text, "Name") != nullptr;
 }
 
-// A header starts a new list even when the last one never had its closing line, so that a
-// list cut short is not shown again at the head of the next one.
+// At most MAXWHO entries are kept; the entries of further lines are dropped, but the list is
+// still closed by its "******" line. lines counts the header, the lines whose entries were kept
+// and the closing line: the lines of the list as it is shown. whoheader and whotrailer keep 79
+// characters; text takes the lines while they fit. A header starts a new list even when the
+// last one never had its closing line, so that a list cut short is not shown again at the head
+// of the next one.
 int parsewho(ServerMessage *m, const char *text)
 {
     if (firstwho == 1 || whoheaderline(text)) {

@@ -209,7 +209,8 @@ TEST_F(ClientLists, AWhoListWithoutItsTrailerLeavesNothingBehind)
     std::string cut = WHOHEADER + "\r\n";
     for (int i = 0; i < 150; i++)
         cut += "27      --   - stale" + std::to_string(100 + i) +
-               "   1m     3d*  |      --   - stale" + std::to_string(400 + i) + "   2m     2k* \r\n";
+               "   1m     3d*  |      --   - stale" + std::to_string(400 + i) +
+               "   2m     2k* \r\n";
     feedraw(cut + lines({"1 5"}) + who5() + lines({"1 5"}));
     run();
     EXPECT_EQ(mesg->nwho, 5);
@@ -225,9 +226,11 @@ TEST_F(ClientLists, ALineInsideAGamesListLeavesItsHeader)
     const std::string header =
         "[##]  white name [ rk ]      black name [ rk ] (Move size H Komi BY FR) (###)";
     feedraw(lines({"7 " + header,
-                   "7 [ 1]         bob [2k* ] vs.       alice [3k* ] (  6   19  0  0.5  0  I) (  2)",
+                   "7 [ 1]         bob [2k* ] vs.       alice [3k* ] (  6   19  0  0.5  0  I) "
+                   "(  2)",
                    "21 !carol!: anyone for a game?",
-                   "7 [ 2]        dave [ 1d ] vs.        erin [ 2d ] ( 40   19  0  5.5 10  I) (  0)",
+                   "7 [ 2]        dave [ 1d ] vs.        erin [ 2d ] ( 40   19  0  5.5 10  I) "
+                   "(  0)",
                    "1 5"}));
     run();
     ASSERT_NE(gout, nullptr);

@@ -76,4 +76,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LineDevice> make_dead_line(const char *why) { return std::make_unique<DeadLine>(why); }
+std::unique_ptr<LineDevice> make_dead_line(const char *why)
+{
+    return std::make_unique<DeadLine>(why);
+}

@@ -99,7 +99,8 @@ wait_pane "No game" || fail "special: no client mode"
 for f in fifo.sgf zero.sgf; do
     type_pane "localload $f"
     tm send-keys -t t Enter
-    wait_pane "File can't be opened: not a regular file" 3000 || fail "special: $f not refused at once"
+    wait_pane "File can't be opened: not a regular file" 3000 ||
+        fail "special: $f not refused at once"
     type_pane "clear"
     tm send-keys -t t Enter
 done
@@ -113,7 +114,11 @@ for how in fifo zero; do
     name=list-$how
     mkdir -p "$T/$name"
     cp "$ZAVIK_HOME/zavik.cnf" "$T/$name/"
-    if [ "$how" = fifo ]; then mkfifo "$T/$name/zaviklog.lst"; else ln -s /dev/zero "$T/$name/zaviklog.lst"; fi
+    if [ "$how" = fifo ]; then
+        mkfifo "$T/$name/zaviklog.lst"
+    else
+        ln -s /dev/zero "$T/$name/zaviklog.lst"
+    fi
     tmux_zavik "$name" 80 25 ZAVIK_HOME="$T/$name"
     wait_pane "Press any key to continue" || fail "$name: no splash"
     tm send-keys -t t Space

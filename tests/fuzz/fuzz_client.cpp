@@ -2,8 +2,8 @@
 // the test line in COM2 and a few keys typed meanwhile go into client mode as a user would meet
 // them. Whatever the server sends, the program must never freeze: once the server has gone
 // silent, every wait for an answer ends 30 seconds after the server's last line (on the virtual
-// clock), and leaving client mode then ends the loop. After the run the board, the move list and the
-// cursor must be in their bounds.
+// clock), and leaving client mode then ends the loop. After the run the move list, and the board
+// shown with its cursor and the move it shows, must be in their bounds.
 //
 // The input is the server's bytes, then optionally "\xff\xff" and the keys: each key byte picks
 // an entry of the key table below, so that commands are typed whole. The server's bytes go out
