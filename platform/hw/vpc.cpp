@@ -186,20 +186,19 @@ void machine_wait(int max_ms, bool appointment)
     vpc_service();
 }
 
-// Reads what the presenter has for the keyboard, without waiting: a line that never goes quiet
+// Reads what a person typed at the presenter, without waiting: a line that never goes quiet
 // keeps the idle wait from ever running, and the keys (Ctrl-Break first) must come in all the
-// same.
+// same. A key script is left to the idle wait: its lines run when the program waits for input.
 void machine_poll_input()
 {
     if (!presenter)
         return;
     int fd = presenter->input_fd();
-    if (fd >= 0) {
-        struct pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0)
-            return;
-    }
-    presenter->pump_input();
+    if (fd < 0)
+        return;
+    struct pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0)
+        presenter->pump_input();
 }
 
 // --- Presenters ---------------------------------------------------------------------------------
