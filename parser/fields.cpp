@@ -102,7 +102,9 @@ int parseundo(const char *text, int16_t *gamenum)
 
     // The undo of a stone, and the undo of a pass, which today's servers send in the same way:
     // both are followed by the game's header line, the last move that still stands and an
-    // empty line, which are read and dropped.
+    // empty line, which are read and dropped. When no move stands, the empty line comes right
+    // after the header: the reading ends there, so that the line after it (the prompt, or the
+    // opponent's next move) is not taken too, nor waited for.
     bool stone = scan(text, UNDOSTONEFORMAT, &col, &n) == 2;
     bool pass = !stone &&
                 scan(text, UNDOPASSFORMAT, word, &close) == 2 &&
@@ -114,6 +116,8 @@ int parseundo(const char *text, int16_t *gamenum)
                 return r;
             if (r == 0)
                 break;   // the server went quiet: there is nothing more to drop
+            if (i > 0 && skipbuf[0] == '\0')
+                break;
         }
         return 0;
     }

@@ -163,7 +163,7 @@ void Server::apply_move(Game &g, const Move &m, long long now)
     if (lost) {
         float w, b;
         score(g, &w, &b, nullptr);
-        end_game(g, std::string(colour_word(m.colour)) + " forfeits on time.", false, w, b);
+        end_game(g, std::string(colour_word(m.colour)) + " forfeits on time.", TIMED_OUT, w, b);
         return;
     }
     switch (m.kind) {
@@ -223,7 +223,8 @@ void Server::engine_move(Game &g, const std::string &vertex, long long now)
     if (v == "resign") {
         float w, b;
         score(g, &w, &b, nullptr);
-        end_game(g, std::string(colour_word(c)) + " resigns.", false, w, b);
+        end_game(g, std::string(colour_word(c)) + " resigns.", RESIGNED, w, b);
+        prompt();
         return;
     }
     Move m{c, MV_PASS, {}, 0};
@@ -477,7 +478,7 @@ void Server::cmd_done(const Args &)
     float w, b;
     score(*g, &w, &b, nullptr);
     // A scored game is announced as a resignation of the side behind.
-    end_game(*g, std::string(w > b ? "Black" : "White") + " resigns.", true, w, b);
+    end_game(*g, std::string(w > b ? "Black" : "White") + " resigns.", SCORED, w, b);
 }
 
 void Server::cmd_score(const Args &)
@@ -552,7 +553,7 @@ void Server::check_clocks(long long now)
             continue;
         float w, b;
         score(g, &w, &b, nullptr);
-        end_game(g, std::string(colour_word(g.to_move())) + " forfeits on time.", false, w, b);
+        end_game(g, std::string(colour_word(g.to_move())) + " forfeits on time.", TIMED_OUT, w, b);
         prompt();
         return;   // games_ has changed; the next tick looks again
     }
@@ -562,9 +563,9 @@ void Server::check_clocks(long long now)
 // The end of a game
 // ============================================================================================
 
-// Its players and observers get the final status block, ended by the notice; the players
-// also the score and the notice as information; everyone the game notice.
-void Server::end_game(Game &g, const std::string &result, bool scored, float wscore, float bscore)
+// Every client gets the game's final status block, ended by the notice, and then the notice
+// as a game notice; the players also the score and the notice as information.
+void Server::end_game(Game &g, const std::string &result, Ending how, float wscore, float bscore)
 {
     char scores[64];
     snprintf(scores, sizeof scores, " W %.1f B %.1f", static_cast<double>(wscore),
@@ -572,13 +573,11 @@ void Server::end_game(Game &g, const std::string &result, bool scored, float wsc
     std::string notice = "{Game " + std::to_string(g.number) + ": " + players(g) + " : " + result +
                          scores + "}";
     bool player = !g.watch;
-    if (player || g.observed) {
-        GoBoard counted;
-        score(g, nullptr, nullptr, &counted);
-        status_block(g, counted, true);
-        line(22, notice);
-    }
-    if (player && scored) {
+    GoBoard counted;
+    score(g, nullptr, nullptr, &counted);
+    status_block(g, counted, true);
+    line(22, notice);
+    if (player && how == SCORED) {
         char text[128];
         snprintf(text, sizeof text, "%s (W:O): %.1f to %s (B:#): %.1f", g.white.name.c_str(),
                  static_cast<double>(wscore), g.black.name.c_str(), static_cast<double>(bscore));
@@ -588,12 +587,23 @@ void Server::end_game(Game &g, const std::string &result, bool scored, float wsc
         line(9, notice);
     blank();
     line(21, notice);
+    if (how == RESIGNED)
+        after_end_prompts(g);
     bool black_lost = result.rfind("Black", 0) == 0;
     record_result(black_lost ? g.white.name : g.black.name, black_lost ? g.black.name : g.white.name);
     g.phase = OVER;
     if (g.watch)
         watch_restart_ = now_ + WATCH_RESTART_PACES * settings_.pace_ms;
     remove_game(g.number);
+}
+
+// After a resignation or an adjournment the players still get two playing prompts before
+// the idle one that follows.
+void Server::after_end_prompts(const Game &g)
+{
+    if (g.watch || !client_ || stage_ != ON)
+        return;
+    out_ += "1 6\r\n1 6\r\n";
 }
 
 void Server::adjourn(Game &g, const std::string &why)
@@ -616,6 +626,7 @@ void Server::adjourn(Game &g, const std::string &why)
     }
     blank();
     line(21, notice);
+    after_end_prompts(g);
     g.phase = OVER;
     if (g.watch)
         watch_restart_ = now_ + WATCH_RESTART_PACES * settings_.pace_ms;
@@ -631,7 +642,7 @@ void Server::cmd_resign(const Args &)
     }
     float w, b;
     score(*g, &w, &b, nullptr);
-    end_game(*g, std::string(colour_word(user_colour(*g))) + " resigns.", false, w, b);
+    end_game(*g, std::string(colour_word(user_colour(*g))) + " resigns.", RESIGNED, w, b);
 }
 
 void Server::cmd_adjourn(const Args &)

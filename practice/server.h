@@ -60,6 +60,9 @@ struct Player {
 
 enum Phase { PLAYING, SCORING, OVER };
 
+// How a game ends: the server tells each in its own way.
+enum Ending { RESIGNED, SCORED, TIMED_OUT };
+
 struct Game {
     int id = 0;                       // unique in the run: engine replies name their game by it
     int number = 0;
@@ -192,7 +195,8 @@ private:
     void charge_clock(Game &g, Stone c, long long now, bool *lost);
     long long clock_deadline(const Game &g) const;
     void check_clocks(long long now);
-    void end_game(Game &g, const std::string &result, bool scored, float wscore, float bscore);
+    void end_game(Game &g, const std::string &result, Ending how, float wscore, float bscore);
+    void after_end_prompts(const Game &g);
     void adjourn(Game &g, const std::string &why);
     void replay_engine(Game &g, long long now);
     void score(const Game &g, float *wscore, float *bscore, GoBoard *counted) const;

@@ -59,7 +59,7 @@ void Server::watch_move(Game &g, const std::string &vertex, long long now)
     if (v == "resign") {
         float w, b;
         score(g, &w, &b, nullptr);
-        end_game(g, std::string(c == BLACK ? "Black" : "White") + " resigns.", false, w, b);
+        end_game(g, std::string(c == BLACK ? "Black" : "White") + " resigns.", RESIGNED, w, b);
         prompt();
         return;
     }
@@ -98,7 +98,7 @@ void Server::watch_scored(Game &g, const std::string &dead)
     }
     float w, b;
     score(g, &w, &b, nullptr);
-    end_game(g, std::string(w > b ? "Black" : "White") + " resigns.", true, w, b);
+    end_game(g, std::string(w > b ? "Black" : "White") + " resigns.", SCORED, w, b);
     prompt();
 }
 

@@ -368,6 +368,29 @@ TEST_F(LineParser, UndoWaitsForItsThreeLines)
     EXPECT_EQ(kinds(), (std::vector<int>{UNDO, PROMPT}));
 }
 
+// An undo that leaves no move standing is followed by the header and the empty line alone: the
+// line after them is a message of its own.
+TEST_F(LineParser, UndoOfTheOnlyMoveEndsAtTheEmptyLine)
+{
+    const char *undos[] = {"28 me undid the last move (E5).\r\n",
+                           "28 me undid the last move (Pass).\r\n"};
+    const struct {
+        const char *after;
+        std::vector<int> want;
+    } cases[] = {
+        {"1 6\r\n", {UNDO, PROMPT}},
+        {"15 Game 2 I: gnugo (0 599 -1) vs me (0 600 -1)\r\n15   0(W): D4\r\n",
+         {UNDO, PLAIN, MOVE}},
+    };
+    for (const char *u : undos)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(u) + c.after);
+            feed(std::string(u) + "15 Game 2 I: gnugo (0 600 -1) vs me (0 600 -1)\r\n\r\n" +
+                 c.after);
+            EXPECT_EQ(kinds(), c.want);
+        }
+}
+
 TEST_F(LineParser, RestoredGameNamesTheGame)
 {
     feed(transcript("restore-5.txt") + "1 6\r\n");

@@ -264,6 +264,18 @@ TEST(PracticeGame, UndoTakesBackTheEnginesMoveAndTheUsers)
     int undos = static_cast<int>(std::count(p.script.asked[OPPONENT].begin(),
                                             p.script.asked[OPPONENT].end(), "undo"));
     EXPECT_EQ(undos, 4);
+    // A pass that opened the game: once it is taken back no move stands.
+    Practice q;
+    quiet_watch(q).logon();
+    q.script.moves[OPPONENT] = {"C3"};
+    q.type("match gnugo B 9 10 0");
+    q.type("pass");
+    EXPECT_EQ(q.type("undo"), joined({"28 me undid the last move (C3).",
+                                      "15 Game 2 I: gnugo (0 600 -1) vs me (0 600 -1)",
+                                      "15   0(B): Pass", "",
+                                      "28 me undid the last move (Pass).",
+                                      "15 Game 2 I: gnugo (0 600 -1) vs me (0 600 -1)", "",
+                                      "1 6"}));
 }
 
 TEST(PracticeGame, TwoPassesScoringRemovalsAndTheEnd)
@@ -308,7 +320,7 @@ TEST(PracticeGame, ResignAdjournLoadAndStored)
     p.type("E5");
     std::string got = p.type("adjourn");
     EXPECT_EQ(got, joined({"9 {Game 2: gnugo vs me : has adjourned.}", "",
-                           "21 {Game 2: gnugo vs me : has adjourned.}", "1 5"}));
+                           "21 {Game 2: gnugo vs me : has adjourned.}", "1 6", "1 6", "1 5"}));
     EXPECT_EQ(p.type("stored"), joined({"9 Stored games for me:",
                                         "23 " + std::string(17, ' ') + "gnugo-me",
                                         "9 Found 1 stored games.", "1 5"}));
@@ -396,14 +408,54 @@ TEST(PracticeWatch, TheEngineGameEndsAndStartsAgain)
         << got;
     got = p.wait(5000);
     EXPECT_TRUE(has(got, "\r\n21 {Match 1: gnugo2 [16k*] vs. gnugo1 [16k*] }\r\n")) << got;
-    // Someone not watching gets only the notice.
+    // Someone not watching, here playing a game of their own, gets the final board too, and
+    // plays on.
     Practice q;
     q.script.moves[WATCHER] = {"PASS", "PASS"};
     q.logon();
+    q.type("match gnugo B 9 10 0");
     q.wait(1000);
     got = q.wait(1000);
-    EXPECT_FALSE(has(got, "22 ")) << got;
-    EXPECT_TRUE(has(got, "21 {Game 1: gnugo2 vs gnugo1 : ")) << got;
+    EXPECT_EQ(got, joined({"22 gnugo2 16k*  0 599 -1 T 5.5 0", "22 gnugo1 16k*  0 599 -1 T 5.5 0",
+                           "22  0: 333333333", "22  1: 333333333", "22  2: 333333333",
+                           "22  3: 333333333", "22  4: 333333333", "22  5: 333333333",
+                           "22  6: 333333333", "22  7: 333333333", "22  8: 333333333",
+                           "22 {Game 1: gnugo2 vs gnugo1 : Black resigns. W 5.5 B 0.0}", "",
+                           "21 {Game 1: gnugo2 vs gnugo1 : Black resigns. W 5.5 B 0.0}", "1 6"}));
+}
+
+// A resignation or an adjournment leaves the players two playing prompts before the idle one;
+// a game scored or lost on time does not.
+TEST(PracticeGame, ThePromptsAfterTheEndOfTheGame)
+{
+    struct Case {
+        const char *engine_move;   // gnugo's answer to E5
+        const char *typed;         // then the user's
+        long long wait_ms;         // then a wait
+        const char *tail;
+    } cases[] = {
+        {"C3", "resign", 0, "21 {Game 2: gnugo vs me : Black resigns. W 5.5 B 0.0}\r\n"
+                            "1 6\r\n1 6\r\n1 5\r\n"},
+        {"C3", "adjourn", 0, "21 {Game 2: gnugo vs me : has adjourned.}\r\n1 6\r\n1 6\r\n1 5\r\n"},
+        {"resign", "", 0, "21 {Game 2: gnugo vs me : White resigns. W 5.5 B 80.0}\r\n"
+                          "1 6\r\n1 6\r\n1 5\r\n"},
+        {"C3", "", 61000, "21 {Game 2: gnugo vs me : Black forfeits on time. W 5.5 B 0.0}\r\n"
+                          "1 5\r\n"},
+    };
+    for (const Case &c : cases) {
+        Practice p;
+        quiet_watch(p).logon();
+        p.script.moves[OPPONENT] = {c.engine_move};
+        p.type("match gnugo B 9 1 0");
+        std::string got = p.type("E5");
+        if (*c.typed)
+            got = p.type(c.typed);
+        if (c.wait_ms)
+            got = p.wait(c.wait_ms);
+        std::string tail = c.tail;
+        EXPECT_EQ(got.substr(got.size() > tail.size() ? got.size() - tail.size() : 0), tail)
+            << c.engine_move << " " << c.typed;
+    }
 }
 
 // ============================================================================================

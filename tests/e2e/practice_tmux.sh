@@ -1,12 +1,14 @@
 #!/bin/bash
 # The first minutes of a new user in a real terminal (tmux), without a network: F3 with no
 # call says how to call, F1 pages the help, ATDT practice, log on, F3, a 9x9 match against
-# GNU Go answered on the board, resign, and back out; the terminal is given back as it was.
+# GNU Go answered on the board, resign, a 19x19 match adjourned, and back out; the terminal is
+# given back as it was. The engine game ends now and then meanwhile: the user's board stays, and
+# the playing prompts after the user's own game has ended bring no warning.
 . "$(dirname "$0")/lib.sh" "$@"
 GNUGO=$(command -v gnugo || echo /usr/games/gnugo)
 [ -x "$GNUGO" ] || { echo "skipped: no gnugo"; exit 0; }
 
-tmux_zavik first 80 26 ZAVIK_PRACTICE_LEVEL=1 ZAVIK_PRACTICE_PACE=300
+tmux_zavik first 80 26 ZAVIK_PRACTICE_LEVEL=1 ZAVIK_PRACTICE_PACE=20 ZAVIK_DEBUG=1
 wait_pane "Press any key to continue" || fail "no splash"
 tm send-keys -t t Space
 wait_pane "Use F3" || fail "no terminal hint"
@@ -42,11 +44,32 @@ wait_pane "gnugo (12k*" || fail "no board for the match"
 type_pane "e5"
 tm send-keys -t t Enter
 wait_pane "White #2 at" 5000 || fail "gnugo did not answer e5"
+# The engine game's end, with its final board sent to everyone, leaves the user's board.
+users_board()
+{
+    wait_pane "gnugo2 vs gnugo1 :" 15000 || fail "the engine game did not end"
+    pane | grep -q "Playing game" || fail "the user's game is not followed after another's end"
+    pane | grep -q "Black: me (NR" || fail "the user's board is gone after another game's end"
+    pane | grep -q "^ *$1 " || fail "the user's board is not $1 lines after another game's end"
+}
+users_board 9
 type_pane "resign"
 tm send-keys -t t Enter
-wait_pane "{Game 2: gnugo vs me : Black" || fail "no end of the game"
+wait_pane "gnugo vs me : Black" || fail "no end of the game"
+type_pane "match gnugo B 19 10 0"
+tm send-keys -t t Enter
+wait_pane " 19 " || fail "no 19x19 board for the match"
+type_pane "d4"
+tm send-keys -t t Enter
+wait_pane "White #2 at" 5000 || fail "gnugo did not answer d4"
+users_board 19
+type_pane "adjourn"
+tm send-keys -t t Enter
+wait_pane "gnugo vs me : has" || fail "no adjournment"
 tm send-keys -t t F2
 wait_pane "Use F3" || fail "F2 after the game"
 tm send-keys -t t M-x
 tmux_ended first 0
+grep -q "Warning, IGS thinks" "$ZAVIK_HOME/dump1.qev" &&
+    fail "a warning of a game the program does not follow: $(grep -A2 "Warning, IGS" "$ZAVIK_HOME/dump1.qev")"
 echo ok
