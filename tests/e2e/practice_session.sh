@@ -7,8 +7,9 @@
 GNUGO=$(command -v gnugo || echo /usr/games/gnugo)
 [ -x "$GNUGO" ] || { echo "skipped: no gnugo"; exit 0; }
 
+# GNU Go answers passes with moves until it is content; extra passes while scoring are refused.
 passes=""
-for _ in $(seq 15); do passes+=$'type pass\\r\nwait 300\n'; done
+for _ in $(seq 40); do passes+=$'type pass\\r\nwait 300\n'; done
 keys session <<EOF2
 key Space
 waitfor 10000 Use F3
@@ -25,7 +26,7 @@ dump text $T/who.txt
 type match gnugo B 9 10 0\r
 waitfor 10000 gnugo (12k*
 type e5\r
-wait 2000
+waitfor 10000 White #2 at
 dump text $T/moved.txt
 $passes
 waitfor 20000 You are scoring:
@@ -40,14 +41,15 @@ dump text $T/games.txt
 key Space
 type observe 1\r
 waitfor 10000 gnugo1 (16k*
-wait 1500
+waitfor 10000 Observing game  1
 dump text $T/observed.txt
 key F2
 waitfor 10000 Use F3
 key Alt-X
 EOF2
-# A fast engine and engine game; the tag finds every process of the call afterwards.
-zavik_run session ZAVIK_PRACTICE_LEVEL=1 ZAVIK_PRACTICE_PACE=300 ZAVIK_E2E_TAG=$T
+# A fast engine; the engine game paced to outlast the session (it must be running when the
+# user lists and observes it). The tag finds every process of the call afterwards.
+zavik_run session ZAVIK_PRACTICE_LEVEL=1 ZAVIK_PRACTICE_PACE=1000 ZAVIK_E2E_TAG=$T
 [ "$STATUS" = 0 ] || fail "the session ended with status $STATUS"
 show "$T/score.txt" "$T/moved.txt"
 
