@@ -20,13 +20,6 @@ constexpr long long WATCH_RESTART_PACES = 5;
 // An engine that opens waits for the client to have the game's entry ("games N"), or this.
 constexpr long long FIRST_MOVE_WAIT_MS = 3000;
 
-std::string lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool number(const std::string &text, int lo, int hi, int *value)
 {
     char *end = nullptr;
@@ -214,10 +207,12 @@ void Server::ask_genmove(Game &g, long long now)
         ASK_GENMOVE, g.id, now);
 }
 
-// GNU Go's answer to genmove: a point, PASS or resign.
-void Server::engine_move(Game &g, const std::string &vertex, long long now)
+// An engine's answer to genmove: a point, PASS or resign. A resignation ends the game, and a
+// point the server does not take adjourns it (BADWHY says why, "" for nothing); either way the
+// prompt follows and the result is false. Otherwise the move is played and the result is true.
+bool Server::take_engine_move(Game &g, const std::string &vertex, const std::string &badwhy,
+                              long long now)
 {
-    g.thinking = false;
     Stone c = g.to_move();
     std::string v = lower(vertex);
     if (v == "resign") {
@@ -225,7 +220,7 @@ void Server::engine_move(Game &g, const std::string &vertex, long long now)
         score(g, &w, &b, nullptr);
         end_game(g, std::string(colour_word(c)) + " resigns.", RESIGNED, w, b);
         prompt();
-        return;
+        return false;
     }
     Move m{c, MV_PASS, {}, 0};
     if (v != "pass") {
@@ -233,13 +228,22 @@ void Server::engine_move(Game &g, const std::string &vertex, long long now)
         m.p = parse_point(v, g.size);
         GoBoard test = g.board;
         if (!m.p.valid() || !test.play(c, m.p)) {
-            adjourn(g, "GNU Go made a move the server does not take (" + vertex + ")");
+            adjourn(g, badwhy);
             prompt();
-            return;
+            return false;
         }
     }
     apply_move(g, m, now);
-    prompt();
+    return true;
+}
+
+// GNU Go's answer in the user's game.
+void Server::engine_move(Game &g, const std::string &vertex, long long now)
+{
+    g.thinking = false;
+    if (take_engine_move(g, vertex,
+                         "GNU Go made a move the server does not take (" + vertex + ")", now))
+        prompt();
 }
 
 bool Server::user_move(const std::string &word, long long now)

@@ -14,13 +14,6 @@ constexpr int LOGIN_TRIES = 5;        // names or passwords before the line is c
 constexpr unsigned char IAC = 255, SB = 250, SE = 240, WILL = 251, WONT = 252, DONT = 254,
                         TELOPT_ECHO = 1;   // DO (253) lies between WONT and DONT
 
-std::string lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::vector<std::string> split(const std::string &text)
 {
     std::vector<std::string> words;
@@ -73,6 +66,14 @@ std::string idle_text(long long ms)
 std::map<std::string, std::pair<int, int>> results;
 
 }  // namespace
+
+std::string lower(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 
 void record_result(const std::string &winner, const std::string &loser)
 {

@@ -189,6 +189,8 @@ private:
     void send_move(const Game &g, size_t index, bool live);
     void next_turn(Game &g, long long now);
     void ask_genmove(Game &g, long long now);
+    bool take_engine_move(Game &g, const std::string &vertex, const std::string &badwhy,
+                          long long now);
     void engine_move(Game &g, const std::string &vertex, long long now);
     void start_scoring(Game &g, long long now);
     void scoring_ready(Game &g, const std::string &dead);
@@ -257,6 +259,9 @@ private:
     unsigned seed_ = 1;
     int next_id_ = 1;
 };
+
+// TEXT in lower case: commands, names and GTP vertices are compared without case.
+std::string lower(std::string text);
 
 // " C3 G7": the handicap points as GTP's set_free_handicap takes them.
 std::string handicap_vertices(int size, int n);

@@ -51,31 +51,8 @@ void Server::start_watch(long long now)
 void Server::watch_move(Game &g, const std::string &vertex, long long now)
 {
     g.thinking = false;
-    Stone c = g.to_move();
-    std::string v;
-    for (char ch : vertex)
-        v += static_cast<char>(tolower(static_cast<unsigned char>(ch)));
-    bool seen = g.observed;
-    if (v == "resign") {
-        float w, b;
-        score(g, &w, &b, nullptr);
-        end_game(g, std::string(c == BLACK ? "Black" : "White") + " resigns.", RESIGNED, w, b);
-        prompt();
-        return;
-    }
-    Move m{c, MV_PASS, {}, 0};
-    if (v != "pass") {
-        m.kind = MV_STONE;
-        m.p = parse_point(v, g.size);
-        GoBoard test = g.board;
-        if (!m.p.valid() || !test.play(c, m.p)) {
-            adjourn(g, "");
-            prompt();
-            return;
-        }
-    }
-    apply_move(g, m, now);
-    if (seen)
+    bool seen = g.observed;   // only an observer hears a move of the engine game
+    if (take_engine_move(g, vertex, "", now) && seen)
         prompt();
 }
 
