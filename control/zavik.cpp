@@ -382,8 +382,11 @@ static int terminal_loop(void)
             // As typed, no translation. A network server echoes only once it has said so
             // (telnet's echo option); until then the terminal shows the keys itself, as a
             // telnet client does, and stops for the password, whose echo the server takes.
+            // The line is asked before the key goes: the Enter that makes a call is the
+            // modem's to echo, even when the call is up the moment it arrives.
+            int echo = comline(COM) & COMLINE_ECHO;
             sendchar((char)c);
-            if (comline(COM) & COMLINE_ECHO)
+            if (echo)
                 term_echo((char)c);
             continue;
         }

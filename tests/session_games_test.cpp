@@ -203,3 +203,36 @@ close
     EXPECT_EQ(run(s), 0);
     EXPECT_EQ(received("first"), (std::vector<std::string>{"alice", "secret", "bye"}));
 }
+
+// A call the modem makes at once (the practice server answers on a line of its own): the
+// modem echoes the dial command, and the Enter that made the call is not echoed again by the
+// terminal, whose own echo begins only once the call is up.
+TEST_F(GameSession, ACallThatAnswersAtOnceKeepsTheDialCommandOnItsRow)
+{
+    setenv("ZAVIK_PRACTICE", ZAVIK_BINARY_DIR "/zavik-practice", 1);
+    setenv("ZAVIK_PRACTICE_GNUGO", "/nonexistent/gnugo", 1);
+    plug("modem");
+    Session s;
+    terminal(s)
+        .keys("ATDT practice\r")
+        .wait_text("Login:")
+        .then([] {
+            int row = 1;
+            while (row <= 25 && vpc_row_text(row).rfind("ATDT practice", 0) != 0)
+                row++;
+            EXPECT_LE(row, 24) << vpc_screen_utf8();
+            EXPECT_EQ(vpc_row_text(row).substr(0, 14), "ATDT practice ") << vpc_screen_utf8();
+            EXPECT_TRUE(has(vpc_row_text(row + 1), "CONNECT 2400")) << vpc_screen_utf8();
+            return true;
+        })
+        .keys("me\r")
+        .wait_text("#>")
+        .then([] {
+            EXPECT_TRUE(has(vpc_screen_utf8(), "Login: me")) << vpc_screen_utf8();
+            return true;
+        })
+        .key(0, SC_ALT_X);
+    EXPECT_EQ(run(s), 0);
+    unsetenv("ZAVIK_PRACTICE");
+    unsetenv("ZAVIK_PRACTICE_GNUGO");
+}
