@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include "platform/vpc.h"
 #include "tests/line_loopback.h"
 #include "tests/tempdir.h"
 
@@ -108,6 +110,36 @@ TEST(PracticeLine, ThePhoneBookOverridesTheBuiltInEntry)
     }
     EXPECT_TRUE(called);
     EXPECT_EQ(children_named("zavik-practice"), 0);
+}
+
+// A port is checked when the program starts and its device built only when the port is
+// opened: checking the devices that run a program at the far end runs none (the program here
+// leaves a file behind the moment it runs), and a missing practice server is told by the
+// check itself.
+TEST(PracticeLine, CheckingAPortStartsNoProgram)
+{
+    TempDir dir;
+    FILE *f = fopen("server", "w");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "#!/bin/sh\ntouch \"$0.ran\"\n");
+    fclose(f);
+    ASSERT_EQ(chmod("server", 0755), 0);
+    std::string server = dir.file("server");
+    PracticeEnv env(server.c_str());
+    std::string exec = "exec:" + server;
+    char err[200] = "";
+    for (const char *name : {"practice", exec.c_str()}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(line_device_starts_program(name));
+        EXPECT_EQ(check_line_device(name, err, sizeof err), 0) << err;
+        EXPECT_EQ(vpc_plug_on_open(1, name, err, sizeof err), 0) << err;
+        vpc_unplug(1);
+        EXPECT_NE(access("server.ran", F_OK), 0);
+    }
+    EXPECT_FALSE(line_device_starts_program("modem"));
+    PracticeEnv missing("/nonexistent/zavik-practice");
+    EXPECT_EQ(check_line_device("practice", err, sizeof err), -1);
+    EXPECT_STREQ(err, "no practice server: /nonexistent/zavik-practice: No such file or directory");
 }
 
 TEST(PracticeLine, AMissingServerIsSaidBeforeNoCarrier)

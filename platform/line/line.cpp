@@ -7,57 +7,121 @@
 #include <string>
 #include <sys/stat.h>
 
-std::unique_ptr<LineDevice> make_line_device(const char *device, char *err, size_t errlen)
+namespace {
+
+// --- The line devices by name -------------------------------------------------------------
+// Each row: the name (a prefix when it ends in ':', the rest of the name being the device's
+// argument), the factory, and the check. A check looks without building: it makes no
+// connection, opens no device and starts no program, so that a port can be checked at
+// start-up and its device built only when the port is opened. starts_program says that the
+// factory runs a program at the far end.
+
+using LineFactory = std::unique_ptr<LineDevice> (*)(const char *arg, char *err, size_t errlen);
+using LineCheck = int (*)(const char *arg, char *err, size_t errlen);
+
+struct LineKind {
+    const char *name;
+    LineFactory make;
+    LineCheck check;
+    bool starts_program;
+};
+
+int check_nothing(const char *, char *, size_t) { return 0; }
+
+int check_tcp(const char *hostport, char *err, size_t errlen)
 {
-    if (strcmp(device, "modem") == 0)
-        return make_modem_line(err, errlen);
-    if (strcmp(device, "test") == 0)
-        return make_test_line();
-    if (strcmp(device, "practice") == 0)
-        return make_practice_line(err, errlen);
-    if (strncmp(device, "tcp:", 4) == 0)
-        return make_tcp_line(device + 4, err, errlen);
-    if (strncmp(device, "tty:", 4) == 0)
-        return make_tty_line(device + 4, err, errlen);
-    if (strncmp(device, "exec:", 5) == 0)
-        return make_exec_line(device + 5, err, errlen);
+    char host[LINE_HOSTLEN];
+    int port;
+    if (line_parse_hostport(hostport, 23, host, sizeof host, &port) == 0)
+        return 0;
+    snprintf(err, errlen, "bad address '%s' (use tcp:HOST:PORT)", hostport);
+    return -1;
+}
+
+int check_tty(const char *path, char *err, size_t errlen)
+{
+    struct stat st;
+    if (stat(path, &st) != 0) {
+        snprintf(err, errlen, "cannot open %s: %s", path, strerror(errno));
+        return -1;
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        snprintf(err, errlen, "cannot use %s: not a serial port", path);
+        return -1;
+    }
+    return 0;
+}
+
+int check_exec(const char *command, char *err, size_t errlen)
+{
+    if (command[0])
+        return 0;
+    snprintf(err, errlen, "exec: needs a command (exec:COMMAND)");
+    return -1;
+}
+
+std::unique_ptr<LineDevice> make_modem(const char *, char *err, size_t errlen)
+{
+    return make_modem_line(err, errlen);
+}
+std::unique_ptr<LineDevice> make_test(const char *, char *, size_t) { return make_test_line(); }
+std::unique_ptr<LineDevice> make_practice(const char *, char *err, size_t errlen)
+{
+    return make_practice_line(err, errlen);
+}
+int check_practice(const char *, char *err, size_t errlen)
+{
+    return check_practice_line(err, errlen);
+}
+
+constexpr LineKind line_kinds[] = {
+    {"modem", make_modem, check_nothing, false},
+    {"test", make_test, check_nothing, false},
+    {"practice", make_practice, check_practice, true},
+    {"tcp:", make_tcp_line, check_tcp, false},
+    {"tty:", make_tty_line, check_tty, false},
+    {"exec:", make_exec_line, check_exec, true},
+};
+
+// The row a device name stands for, with its argument in *arg; nullptr with the message for an
+// unknown name.
+const LineKind *line_kind(const char *device, const char **arg, char *err, size_t errlen)
+{
+    for (const LineKind &k : line_kinds) {
+        size_t n = strlen(k.name);
+        bool prefix = k.name[n - 1] == ':';
+        if (prefix ? strncmp(device, k.name, n) == 0 : strcmp(device, k.name) == 0) {
+            *arg = device + (prefix ? n : strlen(device));
+            return &k;
+        }
+    }
     snprintf(err, errlen, "unknown line device '%s' (use modem, tcp:HOST:PORT, tty:DEVICE, "
              "exec:COMMAND or practice)", device);
     return nullptr;
 }
 
+}  // namespace
+
+std::unique_ptr<LineDevice> make_line_device(const char *device, char *err, size_t errlen)
+{
+    const char *arg = nullptr;
+    const LineKind *k = line_kind(device, &arg, err, errlen);
+    return k ? k->make(arg, err, errlen) : nullptr;
+}
+
 int check_line_device(const char *device, char *err, size_t errlen)
 {
-    if (strcmp(device, "modem") == 0 || strcmp(device, "test") == 0)
-        return 0;
-    if (strncmp(device, "tcp:", 4) == 0) {
-        char host[LINE_HOSTLEN];
-        int port;
-        if (line_parse_hostport(device + 4, 23, host, sizeof host, &port) == 0)
-            return 0;
-        snprintf(err, errlen, "bad address '%s' (use tcp:HOST:PORT)", device + 4);
-        return -1;
-    }
-    if (strncmp(device, "tty:", 4) == 0) {
-        struct stat st;
-        if (stat(device + 4, &st) != 0) {
-            snprintf(err, errlen, "cannot open %s: %s", device + 4, strerror(errno));
-            return -1;
-        }
-        if (!S_ISCHR(st.st_mode)) {
-            snprintf(err, errlen, "cannot use %s: not a serial port", device + 4);
-            return -1;
-        }
-        return 0;
-    }
-    if (strncmp(device, "exec:", 5) == 0) {
-        if (device[5])
-            return 0;
-        snprintf(err, errlen, "exec: needs a command (exec:COMMAND)");
-        return -1;
-    }
-    auto dev = make_line_device(device, err, errlen);   // the message for an unknown name
-    return dev ? 0 : -1;
+    const char *arg = nullptr;
+    const LineKind *k = line_kind(device, &arg, err, errlen);
+    return k ? k->check(arg, err, errlen) : -1;
+}
+
+bool line_device_starts_program(const char *device)
+{
+    char err[1];
+    const char *arg = nullptr;
+    const LineKind *k = line_kind(device, &arg, err, sizeof err);
+    return k && k->starts_program;
 }
 
 namespace {

@@ -54,6 +54,8 @@ std::unique_ptr<LineDevice> make_line_device(const char *device, char *err, size
 // building it (no connection is made, no program started, no device opened): 0, or -1 with the
 // message make_line_device would give.
 int check_line_device(const char *device, char *err, size_t errlen);
+// Whether building the device runs a program at the far end (exec:, practice).
+bool line_device_starts_program(const char *device);
 // A device that could not be built when its port was opened: the far end says why, once, and
 // is silent afterwards, without carrier.
 std::unique_ptr<LineDevice> make_dead_line(const char *why);
@@ -64,6 +66,9 @@ std::unique_ptr<LineDevice> make_tty_line(const char *device, char *err, size_t 
 std::unique_ptr<LineDevice> make_exec_line(const char *command, char *err, size_t errlen);
 std::unique_ptr<LineDevice> make_test_line();
 std::unique_ptr<LineDevice> make_practice_line(char *err, size_t errlen);
+// Whether the practice server can be started: 0, or -1 with the message make_practice_line
+// would give. Starts nothing.
+int check_practice_line(char *err, size_t errlen);
 
 class FarEnd;
 // A telnet line on a connected socket; far, when given, is ended after the line closes.

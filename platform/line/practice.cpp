@@ -40,13 +40,20 @@ const char *practice_program()
     return path;
 }
 
-std::unique_ptr<PracticeCall> PracticeCall::start(int *fd, char *err, size_t errlen)
+int check_practice_line(char *err, size_t errlen)
 {
     const char *program = practice_program();
-    if (access(program, X_OK) != 0) {
-        snprintf(err, errlen, "no practice server: %s: %s", program, strerror(errno));
+    if (access(program, X_OK) == 0)
+        return 0;
+    snprintf(err, errlen, "no practice server: %s: %s", program, strerror(errno));
+    return -1;
+}
+
+std::unique_ptr<PracticeCall> PracticeCall::start(int *fd, char *err, size_t errlen)
+{
+    if (check_practice_line(err, errlen) != 0)
         return nullptr;
-    }
+    const char *program = practice_program();
     int sv[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
         snprintf(err, errlen, "cannot start the practice server: %s", strerror(errno));
