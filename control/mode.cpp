@@ -1,13 +1,7 @@
-// The program's mode variables and the changes of mode that several subsystems share.
-#include "control/mode.h"
+// Control's change of mode that ends a board: the mode variables back to no board at all.
+#include "base/mode.h"
+#include "control/zavik.h"
 #include "display/video.h"
-
-int d_mode = 0;
-int boardon = 0;
-int boardmode = 0;
-int ingame = -1;
-int observing = 0;
-int xcur = -1, ycur = -1;
 
 // endAscii comes last: the status line it draws again shows the state just cleared.
 void clear_board_state(void)
@@ -17,18 +11,4 @@ void clear_board_state(void)
     boardmode = 0;
     ingame = -1;
     endAscii();
-}
-
-static void centrecursor(int size) { xcur = ycur = size / 2; }
-
-void board_displayed(int size)
-{
-    boardon = 1;
-    centrecursor(size);
-}
-
-void fitcursor(int size)
-{
-    if (xcur >= size || ycur >= size)
-        centrecursor(size);
 }

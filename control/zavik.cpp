@@ -22,9 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 
-int DEBUG = 0;
-int TERM_DEBUG = 0;
-FILE *blah = nullptr;
 struct text_info org_ti;
 
 static const char HINT[] = "Use F3 to enter client mode after you log on to igs.\n";
@@ -32,7 +29,6 @@ static const char REDIAL[] = "The line has dropped. Press Enter to call again.";
 
 constexpr int MAXDUMP = 9;          // dump1.qev .. dump9.qev
 constexpr int ANSWERSIZE = 444;     // the answer to the dump-file question: 443 characters
-constexpr int DUMPNAMESIZE = 24;   // "dump%d.qev" for any int
 
 // ---------------------------------------------------------------------------------------------
 // Messages of the debug-log code: on the terminal screen in terminal mode, in the server
@@ -58,44 +54,6 @@ static void dump_error(void)
 // Dump file
 // ---------------------------------------------------------------------------------------------
 
-static void dump_name(char *name, int n);
-
-// A write to the log failed (a full disk, a file past its size limit): the log is closed, once,
-// and the user told why; the program goes on without it.
-static void dump_failed(void)
-{
-    int err = errno ? errno : EIO;
-    char name[DUMPNAMESIZE];
-    dump_name(name, DEBUG);
-    fclose(blah);
-    blah = nullptr;
-    DEBUG = 0;
-    char text[160];
-    snprintf(text, sizeof text, "Dump file %s: %s; the debug log is closed\n", name,
-             strerror(err));
-    notice(text);
-}
-
-void vdlog(const char *fmt, va_list ap)
-{
-    if (!DEBUG || !blah)
-        return;
-    errno = 0;
-    int n = vfprintf(blah, fmt, ap);
-    if (n < 0 || fflush(blah) != 0 || ferror(blah))
-        dump_failed();
-}
-
-void dlog(const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    vdlog(fmt, ap);
-    va_end(ap);
-}
-
-static void dump_name(char *name, int n) { snprintf(name, DUMPNAMESIZE, "dump%d.qev", n); }
-
 // Opens dump file n as the log; 1 on success. Without a log DEBUG is 0, so that nothing
 // writes to a log that is not there.
 static int open_dump(int n)
@@ -112,6 +70,7 @@ static int open_dump(int n)
     snprintf(text, sizeof text, "Creating dump file: %s\n", name);
     notice(text);
     DEBUG = n;
+    dlog_tell(notice);
     return 1;
 }
 
@@ -140,14 +99,6 @@ void init_dump(void)
         unlink(progfile(name));
     }
     open_dump(1);
-}
-
-void close_dump(void)
-{
-    if (blah)
-        fclose(blah);
-    blah = nullptr;
-    DEBUG = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

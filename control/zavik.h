@@ -4,8 +4,8 @@
 // Scalar globals are plain ints holding 16-bit values; record fields keep their exact widths.
 #pragma once
 #include <cstdio>
-#include "control/dlog.h"
-#include "control/mode.h"
+#include "base/dlog.h"
+#include "base/mode.h"
 #include "parser/parse.h"
 #include "platform/conio.h"
 
@@ -46,7 +46,10 @@ void initialize(void);
 void copy_right(void);
 void draw_box(int left, int top, int right, int bottom);
 void init_dump(void);       // opens the next free dump file as the debug log
-void close_dump(void);      // closes the debug log: DEBUG 0
+
+// --- Control's changes of mode (see base/mode.h) -----------------------------------------
+void set_amode(void);            // the text display of client mode, redrawn; d_mode 1
+void clear_board_state(void);    // boardon, observing, boardmode 0, ingame -1, endAscii()
 
 // --- Client mode -------------------------------------------------------------------------
 void client_mode(void);    // enters client mode and runs the client loop until d_mode is 0

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include "control/mode.h"
+#include "base/mode.h"
 #include "board/movecode.h"
 #include "control/zavik.h"
 #include "display/graph.h"

@@ -3,7 +3,7 @@
 #include "display/mouse.h"
 
 #include <cstdint>
-#include "control/mode.h"
+#include "base/mode.h"
 #include "platform/dos.h"
 
 int mouse_active = 0;

@@ -3,7 +3,7 @@
 #include "display/statline.h"
 
 #include <cstdio>
-#include "control/mode.h"
+#include "base/mode.h"
 #include "display/graph.h"
 #include "display/mouse.h"
 #include "display/video.h"

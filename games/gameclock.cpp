@@ -6,7 +6,7 @@
 // period and the stones left, which only the server changes.
 #include "games/gameclock.h"
 #include "board/board.h"
-#include "control/mode.h"
+#include "base/mode.h"
 #include "control/zavik.h"
 #include "display/video.h"
 #include "games/stgmsort.h"

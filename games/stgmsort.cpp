@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include "board/board.h"
-#include "control/dlog.h"
-#include "control/mode.h"
+#include "base/dlog.h"
+#include "base/mode.h"
 #include "control/zavik.h"
 #include "display/statline.h"
 #include "display/video.h"

@@ -7,7 +7,7 @@
 // 16 bits.
 #include <cstdio>
 #include <cstring>
-#include "control/mode.h"
+#include "base/mode.h"
 #include "board/movecode.h"
 #include "display/video.h"
 #include "games/list.h"

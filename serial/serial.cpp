@@ -4,7 +4,7 @@
 // RTS when the ring fills; the main loop drains the ring either through the terminal emulator
 // (term.cpp) or, in client mode, through pollserver, which assembles the bytes into lines.
 #include "serial/serial.h"
-#include "control/dlog.h"
+#include "base/dlog.h"
 #include "control/zavik.h"
 #include "platform/bios.h"
 #include "platform/dos.h"

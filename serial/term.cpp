@@ -5,7 +5,7 @@
 // command_parse, which re-reads the whole collected sequence each time a character arrives;
 // the state lives between calls, so a sequence split across two drains completes later.
 #include "serial/serial.h"
-#include "control/dlog.h"
+#include "base/dlog.h"
 #include "display/graph.h"
 #include "platform/conio.h"
 #include <cstdarg>

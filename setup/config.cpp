@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "control/dlog.h"
+#include "base/dlog.h"
 #include "display/video.h"
 #include "platform/conio.h"
 #include "platform/dos.h"

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include "control/dlog.h"
-#include "control/mode.h"
+#include "base/dlog.h"
+#include "base/mode.h"
 #include "display/graph.h"
 #include "display/statline.h"
 #include "display/video.h"

@@ -7,8 +7,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include "control/dlog.h"
-#include "control/mode.h"
+#include "base/dlog.h"
+#include "base/mode.h"
 #include "control/zavik.h"
 #include "display/graph.h"
 #include "display/video.h"

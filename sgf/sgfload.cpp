@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include "board/board.h"
-#include "control/mode.h"
+#include "base/mode.h"
 #include "display/statline.h"
 #include "display/video.h"
 #include "games/gameclock.h"

@@ -5,7 +5,7 @@
 // an ordinary character of a file name, so doubling it would name another file: the name used
 // is the token itself. It must fit the name buffer, or the command is refused.
 #include <cstring>
-#include "control/dlog.h"
+#include "base/dlog.h"
 #include "display/video.h"
 #include "sgf/sgfinter.h"
 

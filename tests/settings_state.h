@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 #include <string>
-#include "control/dlog.h"
+#include "base/dlog.h"
 #include "display/graph.h"
 #include "display/statline.h"
 #include "display/video.h"

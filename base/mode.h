@@ -3,9 +3,9 @@
 //
 // Every subsystem reads these by name. Each is changed only by the module and through the
 // functions listed with it here, so that every change of mode can be found by a function's
-// name. The header includes nothing, so that any folder can read the mode without depending on
-// the modules that change it. The variables and control's functions below are defined in
-// control/ (mode.cpp; set_amode in boardwin.cpp).
+// name. The folder includes nothing of the program, so that any folder can read the mode
+// without depending on the modules that change it. The variables and the two changes below are
+// defined in base/mode.cpp; control's own changes are declared in control/zavik.h.
 //
 //   variable    module    changed through
 //   d_mode      control   terminal_loop: 1 when F3 or Alt-C enters client mode
@@ -43,8 +43,6 @@ extern int xcur, ycur;  // board cursor; -1 until a board first sets them
 // The user plays the displayed game: a point chosen now is a move of the user's own.
 inline bool playing(void) { return ingame != -1 && observing == 0; }
 
-// --- Control's changes of mode that other subsystems ask for -----------------------------
-void set_amode(void);            // the text display of client mode, redrawn; d_mode 1
-void clear_board_state(void);    // boardon, observing, boardmode 0, ingame -1, endAscii()
+// --- The changes of mode that several subsystems share -----------------------------------
 void board_displayed(int size);  // a board of this size is up: boardon 1, cursor in its centre
 void fitcursor(int size);        // the cursor to the centre if it lies outside this size
