@@ -793,7 +793,7 @@ void client_mode(void)
                "ATDT practice for the practice server, or ATDT host:port.\n", txt_cols[1]);
 
     while (d_mode == 1 || d_mode == 2) {
-        int r = getmessage(mesg, 1);
+        int r = readmessage(mesg, 1);
         if (r < 0 && r != KEYWAITING) {
             // What the server sent last without ending its line is shown before the notice.
             char text[LINEMAX + 32];

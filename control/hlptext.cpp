@@ -1,5 +1,6 @@
 // The client help text, shown by F1 and by the "?" and "helpqev" commands: 60 lines.
 #include "control/zavik.h"
+#include "display/video.h"
 
 const char *helpmsg =
     "    Client commands:\n"
@@ -62,3 +63,16 @@ const char *helpmsg =
     "\n"
     "    Alt-X or Alt-Q quits ZAVIK from terminal mode.\n"
     "    Alt-Z quits without hanging up.\n";
+
+constexpr int HELPLINES = 65;   // the pager's line count for the help text
+
+// In terminal mode too the help is paged: its 60 lines would scroll past the screen.
+void help(void)
+{
+    if (d_mode == 0)
+        termpager(HELPLINES, helpmsg);
+    else if (boardon)
+        bigmess(HELPLINES, helpmsg);
+    else
+        putstr(helpmsg, txt_cols[0]);
+}

@@ -173,8 +173,14 @@ void copy_right(void)
 // Defaults
 // ---------------------------------------------------------------------------------------------
 
+// The line reader failed while a command waited for its answer.
+static void wait_lost(void) { myexit(0); }
+
+void client_waits(void) { setwaithandlers({handlemess, clientkey, wait_lost}); }
+
 void initialize(void)
 {
+    client_waits();
     mesg = (ServerMessage *)farcalloc(1, sizeof(ServerMessage));
     if (!mesg) {
         printf("unable to allocate memory for message\n");
@@ -320,7 +326,7 @@ static int terminal_loop(void)
             continue;
         }
         if (d_mode != 0)
-            handleterm();
+            myexit(0);
         tell_redial();
 
         int key = bioskey(1);

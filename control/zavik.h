@@ -32,6 +32,7 @@ extern char local[LOCALSIZE];   // the command line being typed
 extern char *loc;               // where the next typed character goes
 extern char prefix[PREFIXSIZE]; // put in front of every line sent to the server
 extern const char *helpmsg;     // the client help text (60 lines)
+void help(void);                // shows it: paged, or in the server window without a board
 
 // --- Board window ------------------------------------------------------------------------
 extern int firstswitch;
@@ -39,6 +40,7 @@ extern int firstswitch;
 // --- Start-up, terminal mode and shutdown -------------------------------------------------
 int zavik_main(int argc, char **argv);   // the program; returns when the user quits
 void initialize(void);
+void client_waits(void);    // the waits hand on to the client loop's handlers (initialize)
 [[noreturn]] void myexit(int status);
 // Ends the program at once, leaving the screen as it is ("q" in the setup menu): the log and
 // the friends list are closed, the palette restored and the line hung up.

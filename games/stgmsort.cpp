@@ -2,8 +2,8 @@
 // or teaches, fetching its move list, and stopping observations.
 //
 // Each command sends its server command and then waits for the answer it needs, reading the
-// server's messages itself; everything else that arrives meanwhile goes to handlemess, which
-// shows it, and keys typed meanwhile work as in the client loop. A wait ends without its answer
+// server's messages itself; everything else that arrives meanwhile goes to the client's message
+// handler, which shows it, and keys typed meanwhile work as in the client loop (WaitHandlers). A wait ends without its answer
 // when the server has sent nothing for 30 seconds or the user leaves client mode; a lost line
 // ends the program.
 #include "games/stgmsort.h"
@@ -12,10 +12,10 @@
 #include "board/board.h"
 #include "base/dlog.h"
 #include "base/mode.h"
-#include "control/zavik.h"
 #include "display/statline.h"
 #include "display/video.h"
 #include "games/gameclock.h"
+#include "games/list.h"
 #include "platform/dos.h"
 #include "serial/serial.h"
 
@@ -23,12 +23,12 @@ GameRecord curgame;
 
 namespace {
 
-constexpr int CMDSIZE = LOCALSIZE + 16;           // a command word, a typed name, the line end
+constexpr int CMDSIZE = LINEMAX + 16;             // a command word, a typed name, the line end
 constexpr int TITLESIZE = NAMESIZE + RANKSIZE + 4; // "name (rank)"
-constexpr int HELPLINES = 65;                      // the pager's line count for the help text
 
 // --- Waiting for the server ------------------------------------------------------------------
 
+WaitHandlers waits = {};   // what the waits hand on, from program control
 int waiting = 0;        // a command waits for the server's answer
 int waitlost = 0;       // the last wait ended without its answer
 unsigned long waitstart = 0;   // when the wait began (clockms)
@@ -47,17 +47,17 @@ void notice(const char *text) { putstr(text, txt_cols[1]); }
 int waitmessage(void)
 {
     for (;;) {
-        int r = getmessage(mesg, 1);
+        int r = readmessage(mesg, 1);
         if (r > 0)
             return 1;
         if (r == KEYWAITING) {
-            clientkey();
+            waits.key();
             if (d_mode == 0) {
                 waitlost = 1;
                 return 0;
             }
         } else if (r < 0) {
-            handleterm();
+            waits.lost();
         }
         // Keys typed without a pause do not keep the wait from its end.
         unsigned long end = answer_deadline(waitstart);
@@ -89,7 +89,7 @@ int waitprompt(void)
     for (;;) {
         if (!nextmessage())
             return 1;
-        if (handlemess(mesg))
+        if (waits.message(mesg))
             return 1;
         if (mesg->kind == PROMPT)
             return 0;
@@ -126,7 +126,7 @@ void startloaded(StartKind how)
         if (!nextmessage())
             return;
         logmessage(what);
-        if (handlemess(mesg))
+        if (waits.message(mesg))
             return;
         if (mesg->kind == MOVE || mesg->kind == ERROR || mesg->kind == PROMPT)
             break;
@@ -148,6 +148,8 @@ void startloaded(StartKind how)
 }  // namespace
 
 int answer_pending(void) { return waiting; }
+
+void setwaithandlers(const WaitHandlers &h) { waits = h; }
 
 // --- The board of the followed game ----------------------------------------------------------
 
@@ -200,7 +202,7 @@ int startgame(int g)
             notice("%Premature move.  Attempting to continue...\n");
             continue;
         }
-        if (handlemess(mesg))
+        if (waits.message(mesg))
             return -1;
         if (mesg->kind == GAMES || mesg->kind == ERROR)
             break;
@@ -264,7 +266,7 @@ void getmoves(void)
         }
         if (mesg->kind == PROMPT)
             break;
-        if (handlemess(mesg)) {
+        if (waits.message(mesg)) {
             sethighlight(1);   // the next game's moves show their marks again
             return;
         }
@@ -308,7 +310,7 @@ int observegame(int g)
             unobserve(0);
             return -1;
         }
-        if (handlemess(mesg))
+        if (waits.message(mesg))
             return 1;
         if (mesg->kind == MOVE || mesg->kind == UNDO || is_game_header(mesg, ingame))
             break;
@@ -407,15 +409,18 @@ void gameover(void)
     show_stat(1);
 }
 
-void handleterm(void) { myexit(0); }
-
-// In terminal mode too the help is paged: its 60 lines would scroll past the screen.
-void help(void)
+int readmessage(ServerMessage *m, int keyabort)
 {
-    if (d_mode == 0)
-        termpager(HELPLINES, helpmsg);
-    else if (boardon)
-        bigmess(HELPLINES, helpmsg);
-    else
-        putstr(helpmsg, txt_cols[0]);
+    int r = getmessage(m, keyabort);
+    if (r == 1)
+        follow_message(m);
+    return r;
+}
+
+void follow_message(ServerMessage *m)
+{
+    if (m->friendname[0] && !findname(m->friendname))
+        m->kind = PLAIN;
+    if (m->endsgame)
+        gameover();
 }

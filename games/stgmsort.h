@@ -27,6 +27,13 @@ void unobserve(int g);          // sends the command only; the callers change th
 void setgame(int g);            // ingame = g, its number shown, unless it is g already
 void unfollow(void);            // no game followed: observing 0, setgame(-1)
 void gameover(void);            // the server announced the end of the followed game
+// The next message from the server, as getmessage reads it, with what it asks of the games
+// followed done (follow_message): the same results as getmessage. The client loop and the
+// waits read every message through it.
+int readmessage(ServerMessage *m, int keyabort);
+// A message just classified: the end of the game on display ends it, and a login notice of a
+// name not on the friends list becomes plain text when only friends' logins are shown.
+void follow_message(ServerMessage *m);
 // The game the user played has ended and the server's idle prompt has not come yet: the
 // playing prompts it sends meanwhile are not the sign of a game the program does not follow.
 extern int gameended;
@@ -35,11 +42,19 @@ extern int gameended;
 // window. keepmoves: the move list just read stays; otherwise it starts empty.
 void putboard(int g, int keepmoves);
 void showtitles(void);          // "name (rank)" of both players of curgame, the board titles
-[[noreturn]] void handleterm(void);
+// What the waits hand on while a command waits for its answer: every message that is not the
+// answer (shown by the client; 1 when the wait must end), each key typed meanwhile (handled as
+// in the client loop), and the line reader failing (the program ends; lost does not return).
+// Program control gives them at start-up, before any command can wait.
+struct WaitHandlers {
+    int (*message)(ServerMessage *m);
+    void (*key)(void);
+    void (*lost)(void);
+};
+void setwaithandlers(const WaitHandlers &h);
 // 1 while a command waits for the server's answer (keys typed meanwhile are handled inside
 // the wait): the client commands that would wait for an answer of their own are refused.
 int answer_pending(void);
-void help(void);
 
 // --- Who and games list sorting ----------------------------------------------------------
 typedef int (*sortfunc)(const void *, const void *);

@@ -10,20 +10,15 @@
 #include "base/mode.h"
 #include "board/movecode.h"
 #include "display/video.h"
-#include "games/list.h"
-#include "games/stgmsort.h"
 #include "parser/parse.h"
 #include "parser/formats.h"
 #include "parser/parsepriv.h"
-#include "platform/dos.h"
 #include "serial/serial.h"
 
 // ---- State of the field parsers -------------------------------------------------------------
 
 static int16_t firstwho = 1;     // 1: the next WHO line is the header of a new list
 static int16_t movegame = -1;    // game number of the last move header line
-static char skipbuf[LINEMAX];    // lines read after an undo or a restored game, of any length
-                                 // pollserver delivers
 // The header of the games list being collected and the lines it counts, kept apart from the
 // record's text, which a line that is not part of the list replaces meanwhile.
 static char gamesheader[LINEMAX + 1];
@@ -44,22 +39,6 @@ constexpr int BOARDMAX = 19;            // the largest status board stored
 constexpr size_t WHOFIELD = 34;         // significant characters of one who entry
 constexpr size_t WHOSECOND = 37;        // where the second entry of a who line starts
 constexpr size_t WHOTWO = 40;           // a who line longer than this holds two entries
-
-// Waits, polling, until the next complete line from the server is in buf: 1. 0 when the server
-// sent no line for 30 seconds; the line reader's negative result when it failed.
-static int waitline(char *buf)
-{
-    unsigned long start = clockms();
-    int r;
-    while ((r = pollserver(buf, 0)) == 0) {
-        unsigned long end = answer_deadline(start);
-        if (clockms() >= end)
-            break;
-        wakeat(end);   // the look at the keyboard returns by then at the latest
-    }
-    wakeat(0);
-    return r;
-}
 
 // A point written as a column letter and a row number. The letter I is not used on the board;
 // rows count from the bottom of the board on display.
@@ -93,7 +72,7 @@ int parsekibitz(ServerMessage *m, const char *text)
 
 // ---- Undo -------------------------------------------------------------------------------
 
-int parseundo(const char *text, int16_t *gamenum)
+int parseundo(const char *text, int16_t *gamenum, int *follows)
 {
     char col;
     long n;
@@ -102,23 +81,13 @@ int parseundo(const char *text, int16_t *gamenum)
 
     // The undo of a stone, and the undo of a pass, which today's servers send in the same way:
     // both are followed by the game's header line, the last move that still stands and an
-    // empty line, which are read and dropped. When no move stands, the empty line comes right
-    // after the header: the reading ends there, so that the line after it (the prompt, or the
-    // opponent's next move) is not taken too, nor waited for.
+    // empty line, which the reader drops.
     bool stone = scan(text, UNDOSTONEFORMAT, &col, &n) == 2;
     bool pass = !stone &&
                 scan(text, UNDOPASSFORMAT, word, &close) == 2 &&
                 strcmp(word, "Pass") == 0;
     if (stone || pass) {
-        for (int i = 0; i < 3; i++) {
-            int r = waitline(skipbuf);
-            if (r < 0)
-                return r;
-            if (r == 0)
-                break;   // the server went quiet: there is nothing more to drop
-            if (i > 0 && skipbuf[0] == '\0')
-                break;
-        }
+        *follows = FOLLOWUNDO;
         return 0;
     }
     if (scan(text, UNDOHCAPFORMAT, &n) == 1)
@@ -364,7 +333,7 @@ void parsestatusnotice(ServerMessage *m, const char *text)
     long g;
     m->kind = PLAIN;
     if (scan(text, GAMENOTEFORMAT, &g) == 1 && g == ingame) {
-        gameover();
+        m->endsgame = 1;
         m->kind = SHOUT;
         shownnotice = g;
     }
@@ -442,24 +411,27 @@ int parseinfo(ServerMessage *m, const char *text)
         return 0;
     }
     if (strstr(text, "has restored your old game.")) {
-        // Three lines follow: one dropped, the game's header line, which names the game (the
-        // clocks on it are replaced by the move list that follows), and one dropped.
-        // Should the server go quiet before the game is named, the line is shown as it is.
+        // Three lines follow, which the reader hands to parserestored.
         m->kind = LOAD;
-        for (int i = 0; i < 3; i++) {
-            int r = waitline(skipbuf);
-            if (r < 0)
-                return r;
-            if (r == 0) {
-                if (i <= 1)
-                    m->kind = INFO;
-                break;
-            }
-            if (i == 1 && scan(skipbuf, RESTOREDFORMAT, &a) == 1)
-                m->gamenum = clamp16(a);
-        }
+        return FOLLOWRESTORED;
     }
     return 0;
+}
+
+// The three lines after "has restored your old game.": one dropped, the game's header line,
+// which names the game (the clocks on it are replaced by the move list that follows), and one
+// dropped. i is the line's place, from 0; ended: the server went quiet before line i came,
+// and the line is shown as it is unless the game was named.
+void parserestored(ServerMessage *m, int i, const char *line, bool ended)
+{
+    long a;
+    if (ended) {
+        if (i <= 1)
+            m->kind = INFO;
+        return;
+    }
+    if (i == 1 && scan(line, RESTOREDFORMAT, &a) == 1)
+        m->gamenum = clamp16(a);
 }
 
 // ---- Shouts and notices -----------------------------------------------------------------
@@ -473,8 +445,10 @@ int parseshout(ServerMessage *m, const char *text)
         } else if (showlogin == 1) {
             // The whole first word is looked up: a word too long for the list is on no list.
             char name[SCRATCHSIZE];
-            if (scan(text, LOGINFORMAT, name) != 1 || !findname(name))
+            if (scan(text, LOGINFORMAT, name) != 1 || strlen(name) >= sizeof m->friendname)
                 m->kind = PLAIN;
+            else
+                copyfield(m->friendname, sizeof m->friendname, name);
         }
         return 0;
     }
@@ -495,7 +469,7 @@ int parseshout(ServerMessage *m, const char *text)
     if (showgame == 0 || shown)
         m->kind = PLAIN;
     if (numbered && g == ingame) {
-        gameover();
+        m->endsgame = 1;
         m->kind = SHOUT;
     }
     return 0;

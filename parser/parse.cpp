@@ -4,6 +4,7 @@
 #include <cstring>
 #include "parser/parse.h"
 #include "parser/parsepriv.h"
+#include "platform/dos.h"
 #include "serial/serial.h"
 
 ServerMessage *mesg = nullptr;
@@ -22,6 +23,11 @@ static char linebuf[LINEMAX];
 // prompt; INFILE while the raw lines of a file block are collected.
 constexpr int32_t INFILE = -1;
 static int32_t heldkind = 0;
+
+// The lines the message just classified has following it (FOLLOWUNDO, FOLLOWRESTORED), and
+// where the reader reads them: of any length pollserver delivers.
+static int following = FOLLOWNONE;
+static char followbuf[LINEMAX];
 
 constexpr size_t FILEPIECE = 79;   // file-block lines are stored in pieces of this width
 
@@ -136,6 +142,9 @@ void resetparser(void)
 
 int classifyline(ServerMessage *m, const char *line)
 {
+    following = FOLLOWNONE;
+    m->endsgame = 0;
+    m->friendname[0] = 0;
     // The kind number; the text starts one character after it (the separating blank), or at
     // the second character of a line without a number, and never beyond the line's end.
     const char *p = line;
@@ -207,12 +216,10 @@ int classifyline(ServerMessage *m, const char *line)
         if (parsekibitz(m, text))
             return 0;
         break;
-    case UNDO: {
-        int r = parseundo(text, &m->gamenum);
-        if (r != 0)
-            return r < 0 ? r : 0;
+    case UNDO:
+        if (parseundo(text, &m->gamenum, &following) != 0)
+            return 0;
         break;
-    }
     case MOVE:
         if (parsemove(m, text))
             m->kind = PLAIN;
@@ -251,15 +258,50 @@ int classifyline(ServerMessage *m, const char *line)
     settext(m, text);
     m->lines = 1;
 
-    if (m->kind == INFO) {
-        int r = parseinfo(m, text);
-        if (r != 0)
-            return r;
-    }
+    if (m->kind == INFO)
+        following = parseinfo(m, text);
     if (m->kind == STATUS || m->kind == STATUSHELD)
         parsestatusnotice(m, text);
     else if (m->kind == SHOUT)
         parseshout(m, text);
+    return 1;
+}
+
+// Waits, polling, until the next complete line from the server is in buf: 1. 0 when the server
+// sent no line for 30 seconds; the line reader's negative result when it failed.
+static int waitline(char *buf)
+{
+    unsigned long start = clockms();
+    int r;
+    while ((r = pollserver(buf, 0)) == 0) {
+        unsigned long end = answer_deadline(start);
+        if (clockms() >= end)
+            break;
+        wakeat(end);   // the look at the keyboard returns by then at the latest
+    }
+    wakeat(0);
+    return r;
+}
+
+// The lines that belong to the message just classified, read before it is delivered: 1, or the
+// line reader's negative result. An undo's lines end at the empty line after the header, when
+// no move stands, so that the line after it (the prompt, or the opponent's next move) is not
+// taken too, nor waited for. Should the server go quiet, what came is enough.
+static int readfollowing(ServerMessage *m)
+{
+    int what = following;
+    following = FOLLOWNONE;
+    for (int i = 0; i < FOLLOWLINES; i++) {
+        int r = waitline(followbuf);
+        if (r < 0)
+            return r;
+        if (what == FOLLOWRESTORED)
+            parserestored(m, i, followbuf, r == 0);
+        if (r == 0)
+            break;
+        if (what == FOLLOWUNDO && i > 0 && followbuf[0] == '\0')
+            break;
+    }
     return 1;
 }
 
@@ -268,7 +310,10 @@ int getmessage(ServerMessage *m, int keyabort)
     int r = pollserver(linebuf, keyabort);
     if (r <= 0)
         return r;
-    return classifyline(m, linebuf);
+    r = classifyline(m, linebuf);
+    if (r == 1 && following != FOLLOWNONE)
+        r = readfollowing(m);
+    return r;
 }
 
 void setshowshout(int v) { showshout = v; }

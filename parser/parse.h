@@ -52,6 +52,11 @@ struct GameEntry {               // one parsed line of the games list (first pla
     int16_t size;
     int16_t handicap;
     float komi;
+    // What the message asks of the games that follow it (readmessage does it): the notice of
+    // the end of the game on display ends it; a login notice under the friends-only filter is
+    // shown only for a name on the friends list.
+    int16_t endsgame;
+    char friendname[32];
 };
 
 struct ServerMessage {
@@ -84,6 +89,11 @@ struct ServerMessage {
     char whotrailer[80];
     char whoheader[80];
     float komi;
+    // What the message asks of the games that follow it (readmessage does it): the notice of
+    // the end of the game on display ends it; a login notice under the friends-only filter is
+    // shown only for a name on the friends list.
+    int16_t endsgame;
+    char friendname[32];
 };
 
 extern ServerMessage *mesg;
@@ -96,7 +106,13 @@ int classifyline(ServerMessage *m, const char *line);
 
 // Field parsers (called from getmessage with the line's text).
 int parsekibitz(ServerMessage *m, const char *text);
-int parseundo(const char *text, int16_t *gamenum);
+// The lines that follow a message and belong to it, which the reader reads before it delivers
+// the message: the three after an undo, dropped (an empty line ends them early), and the three
+// after a restored game, which parserestored reads.
+enum Following { FOLLOWNONE, FOLLOWUNDO, FOLLOWRESTORED };
+constexpr int FOLLOWLINES = 3;
+int parseundo(const char *text, int16_t *gamenum, int *follows);
+void parserestored(ServerMessage *m, int i, const char *line, bool ended);
 int parsemove(ServerMessage *m, const char *text);
 int parsewho(ServerMessage *m, const char *text);
 int parsegame(ServerMessage *m, const char *text);
@@ -106,7 +122,7 @@ int parsestatus(ServerMessage *m, const char *text);
 void parsestatusnotice(ServerMessage *m, const char *text);   // kind SHOUT or PLAIN
 int parsescore(ServerMessage *m, const char *text);
 int parsetrans(ServerMessage *m, const char *text);
-int parseinfo(ServerMessage *m, const char *text);
+int parseinfo(ServerMessage *m, const char *text);   // FOLLOWNONE or FOLLOWRESTORED
 int parseshout(ServerMessage *m, const char *text);
 
 // Message filters (configuration keys show_shout, show_login, show_game).

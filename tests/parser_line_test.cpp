@@ -8,6 +8,7 @@
 #include <vector>
 #include "control/zavik.h"
 #include "display/video.h"
+#include "games/stgmsort.h"
 #include "parser/parse.h"
 #include "platform/present/escape.h"
 #include "serial/serial.h"
@@ -91,7 +92,7 @@ protected:
     }
     void feed(const std::string &bytes) { vpc_line_feed(2, bytes); }
 
-    // The next result of getmessage other than 0; 0 once the line has nothing more to give.
+    // The next result of readmessage other than 0; 0 once the line has nothing more to give.
     // A call that takes a line into a block also gives 0, and up to two buffers of bytes may
     // still wait in the program when the line has handed over its last one: a long run of
     // zeros after that means nothing is left.
@@ -99,7 +100,7 @@ protected:
     {
         int quiet = 0;
         for (long i = 0; i < 10000000; i++) {
-            int r = getmessage(m, 0);
+            int r = readmessage(m, 0);
             if (r != 0)
                 return r;
             if (vpc_line_pending(2) == 0 && ++quiet > 10000)

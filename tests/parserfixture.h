@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include "display/video.h"
+#include "games/stgmsort.h"
 #include "parser/parse.h"
 #include "tests/parser_support.h"
 
@@ -23,6 +24,13 @@ protected:
         free(m);
         mesg = nullptr;
     }
-    // What the reader makes of one line of server text.
-    int line(const std::string &s) { return classifyline(m, s.c_str()); }
+    // What the reader makes of one line of server text, with what the message asks of the
+    // games followed done, as the client reads it.
+    int line(const std::string &s)
+    {
+        int r = classifyline(m, s.c_str());
+        if (r == 1)
+            follow_message(m);
+        return r;
+    }
 };
