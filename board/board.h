@@ -2,7 +2,7 @@
 // move, undo, navigation and status boards.
 #pragma once
 #include <cstdint>
-#include "board/movecode.h"
+#include "base/movecode.h"
 
 constexpr int MAXMOVES = 500;         // records 1 .. 499 are usable
 constexpr int LASTMOVE = MAXMOVES - 1; // the highest move number the list can hold

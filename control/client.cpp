@@ -24,7 +24,6 @@
 #include "serial/serial.h"
 #include "setup/setup.h"
 
-int faces = 0;
 int showscoremess = 1;
 int needrestore = 0;
 char *wout = nullptr;

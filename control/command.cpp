@@ -23,9 +23,6 @@
 #include "serial/serial.h"
 #include "sgf/sgfinter.h"
 
-char local[LOCALSIZE];
-char *loc = local;
-char prefix[PREFIXSIZE];
 
 constexpr int BACKSPACE = 8;
 constexpr int LINEFEED = 10;

@@ -4,6 +4,8 @@
 // hand, then switches to client mode with F3 or Alt-C. The quit keys end it from terminal
 // mode; myexit ends it from any state (Ctrl-Break).
 #include "control/zavik.h"
+#include "base/hooks.h"
+#include "board/board.h"
 #include "display/graph.h"
 #include "display/statline.h"
 #include "display/video.h"
@@ -173,14 +175,24 @@ void copy_right(void)
 // Defaults
 // ---------------------------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------------------------
+// What the lower folders hand up to program control, set when the program is loaded
+// ---------------------------------------------------------------------------------------------
+
 // The line reader failed while a command waited for its answer.
 static void wait_lost(void) { myexit(0); }
+static void redraw_followed(void) { redrawboard(0); }
 
-void client_waits(void) { setwaithandlers({handlemess, clientkey, wait_lost}); }
+static bool handlers_set(void)
+{
+    hooks = Hooks{myexit, quit_at_once, set_amode, redraw_followed};
+    setwaithandlers({handlemess, clientkey, wait_lost});
+    return true;
+}
+static const bool handlers = handlers_set();
 
 void initialize(void)
 {
-    client_waits();
     mesg = (ServerMessage *)farcalloc(1, sizeof(ServerMessage));
     if (!mesg) {
         printf("unable to allocate memory for message\n");

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include "base/dlog.h"
 #include "base/mode.h"
+#include "display/graph.h"
+#include "display/video.h"
 #include "parser/parse.h"
 #include "platform/conio.h"
 
@@ -13,7 +15,6 @@
 extern struct text_info org_ti;  // the console as the program found it
 
 // --- Client loop state -------------------------------------------------------------------
-extern int faces;          // face markers of the board display: 0, 1, 2
 extern int showscoremess;  // "Enter Dead Groups:" may be shown at the next scoring prompt
 extern int needrestore;    // a status board covers the followed game
 extern char *wout;         // who list display buffer (allocated on first use)
@@ -25,12 +26,9 @@ constexpr int WOUTSIZE = 80 + (MAXWHO / 2) * (1 + 34 + 3 + 34) + 1 + 80 + 1;
 constexpr int GOUTSIZE = GAMELINESIZE * (MAXGAMES + 1);
 
 // --- Command line ------------------------------------------------------------------------
-constexpr int LOCALSIZE = 1000;
-constexpr int CMDMAX = 255;     // the longest command line, in characters
-constexpr int PREFIXSIZE = 21;
-extern char local[LOCALSIZE];   // the command line being typed
-extern char *loc;               // where the next typed character goes
-extern char prefix[PREFIXSIZE]; // put in front of every line sent to the server
+// The command line's buffers (local, loc, prefix) are the command line window's, in
+// display/video.h.
+static_assert(WOUTSIZE <= SHOWNMAX, "putstr shows the who list whole");
 extern const char *helpmsg;     // the client help text (60 lines)
 void help(void);                // shows it: paged, or in the server window without a board
 
@@ -40,7 +38,6 @@ extern int firstswitch;
 // --- Start-up, terminal mode and shutdown -------------------------------------------------
 int zavik_main(int argc, char **argv);   // the program; returns when the user quits
 void initialize(void);
-void client_waits(void);    // the waits hand on to the client loop's handlers (initialize)
 [[noreturn]] void myexit(int status);
 // Ends the program at once, leaving the screen as it is ("q" in the setup menu): the log and
 // the friends list are closed, the palette restored and the line hung up.

@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include "base/mode.h"
-#include "board/movecode.h"
-#include "control/zavik.h"
+#include "base/movecode.h"
+#include "base/hooks.h"
 #include "display/graph.h"
 #include "display/mouse.h"
 #include "display/statline.h"
 #include "display/video.h"
-#include "board/board.h"
 #include "platform/conio.h"
 #include "platform/graphics.h"
 
@@ -22,6 +21,7 @@ int endb = -1, endw = -1;
 int asciiinit = 0, reinit = 0;
 int dopiecemarkers = 1, doedgemarkers = 1;
 unsigned clockpaints = 0;
+static int markedcolour = 0;   // the colour of the move whose marks highlight drew last
 
 namespace {
 
@@ -328,7 +328,7 @@ void endAscii(void)
         clrscr();
         setwin(full_screenwin);
     } else if (d_mode == 2) {
-        set_amode();   // closes the graphics display and rebuilds the text screen
+        hooks.textscreen();   // closes the graphics display and rebuilds the text screen
     }
     show_stat(0);
     if (prefix[0])
@@ -498,6 +498,8 @@ void highlight(int x, int y, int number, int color, int btime, int bbyo, int wti
         snprintf(line, sizeof line, "%s #%d at %c%d", who[color - 1], number, columnletter(x),
                  boardsize - y);
     bool marks = mover && x < HANDICAPMOVE && x != PASSMOVE && number != 0 && onboard(x, y);
+    if (marks)
+        markedcolour = color;
     if (btime != -1 && d_mode != 0)
         clockpaints++;   // the running clock is drawn again over these figures
     if (d_mode == 1) {
@@ -629,7 +631,7 @@ void unmarkascii(int x, int y)
     } else if (d_mode == 2 && dopiecemarkers) {
         // The mark of the move shown goes: the "+" again in the stone's own colour, or with
         // faces the stone again.
-        int c = moves[movenum].color;
+        int c = markedcolour;
         int stone = c == 1 ? gra_color[4] : c == 2 ? gra_color[3] : -1;
         mouse_off();
         if (faces == 0)

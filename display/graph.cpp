@@ -5,10 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include "board/board.h"
 #include "base/dlog.h"
 #include "base/mode.h"
-#include "control/zavik.h"
+#include "base/hooks.h"
 #include "display/mouse.h"
 #include "display/statline.h"
 #include "display/video.h"
@@ -19,6 +18,7 @@ int vd_set[4] = {3, 1, 640, 350};
 int monochrome = 0;
 int bright_board = 0;
 int outlining = 0;
+int faces = 0;
 int gra_color[8] = {7, 15, 6, 15, 0, 0, 0, 1};
 int term_attr[16] = {0x17, 0x1F, 0x1F, 0x1F, 0x97, 0x9F, 0x9F, 0x9F,
                      0x70, 0x7F, 0x7F, 0x7F, 0xF0, 0xFF, 0xFF, 0xFF};
@@ -102,7 +102,7 @@ void freestones(void)
 // command line's mark is left to show.
 void redrawboardscreen(int stat)
 {
-    redrawboard(0);
+    hooks.redrawboard();
     if (!boardmode)
         addcharline((int)strlen(local) + 1, '\n');
     if (stat)
@@ -356,7 +356,7 @@ void color_set(int mode)
         term_attr[8 + i] = term_high[i];
     }
     if (d_mode == 1)
-        set_amode();
+        hooks.textscreen();
     else if (d_mode == 2)
         full_redraw(1, 1);
     else
@@ -414,7 +414,7 @@ static void switch_mode(void (*select_adapter)(void))
         closegraph();
     init_graphic();
     if (d_mode != 2) {
-        set_amode();   // the text board instead, after the notice
+        hooks.textscreen();   // the text board instead, after the notice
         return;
     }
     clear_screen(!boardon);

@@ -4,10 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include "board/board.h"
 #include "base/dlog.h"
 #include "base/mode.h"
-#include "control/zavik.h"
+#include "base/hooks.h"
 #include "display/graph.h"
 #include "display/mouse.h"
 #include "display/statline.h"
@@ -34,6 +33,10 @@ char rowbuf[100];
 int beepcount = 1, saybeep = 0, tellbeep = 0;
 int multi_text = 1;
 
+char local[LOCALSIZE];
+char *loc = local;
+char prefix[PREFIXSIZE];
+
 namespace {
 
 constexpr int TEXT_LASTROW = 21;     // last row of the text-mode server window (22 rows)
@@ -53,7 +56,7 @@ char keptnotice[80];                 // a notice shown again after the store is 
 int keptcolour = 0;
 
 // Text as it is shown: every byte of a text may come from the server, and may stand for two.
-constexpr size_t SHOWNSIZE = 2 * WOUTSIZE + 1;
+constexpr size_t SHOWNSIZE = 2 * SHOWNMAX + 1;
 char shown[SHOWNSIZE];
 
 constexpr int BEL = 7;
@@ -530,7 +533,7 @@ static void bigmess_pages(int nlines, const char *text)
     paging = 0;
     if (d_mode == 2) {
         clear_screen(0);
-        redrawboard(0);
+        hooks.redrawboard();
     }
     mouse_on();
     show_stat(0);

@@ -23,6 +23,20 @@ extern int lastwin;
 // Cell geometry of graphics mode (set with the adapter).
 extern int res_x, res_y, text_res_y, text_rows;
 
+// --- The command line ------------------------------------------------------------------------
+// What the user types and the prefix, kept here with the window that shows them; the command
+// line (control/command.cpp) fills them.
+constexpr int LOCALSIZE = 1000;
+constexpr int CMDMAX = 255;     // the longest command line, in characters
+constexpr int PREFIXSIZE = 21;
+extern char local[LOCALSIZE];   // the command line being typed
+extern char *loc;               // where the next typed character goes
+extern char prefix[PREFIXSIZE]; // put in front of every line sent to the server
+
+// The longest text putstr and the pager show whole (the who list is the longest the program
+// has); every byte may be shown as two.
+constexpr int SHOWNMAX = 72162;
+
 extern int servecols;       // 1 without a board, 46 with one
 int linesize(void);         // 78 - servecols
 // The command line's cursor mark: the column after the last typed character, or the field's

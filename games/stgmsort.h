@@ -45,7 +45,7 @@ void showtitles(void);          // "name (rank)" of both players of curgame, the
 // What the waits hand on while a command waits for its answer: every message that is not the
 // answer (shown by the client; 1 when the wait must end), each key typed meanwhile (handled as
 // in the client loop), and the line reader failing (the program ends; lost does not return).
-// Program control gives them at start-up, before any command can wait.
+// Program control gives them when the program is loaded, before anything runs.
 struct WaitHandlers {
     int (*message)(ServerMessage *m);
     void (*key)(void);

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include "base/mode.h"
-#include "board/movecode.h"
+#include "base/movecode.h"
 #include "display/video.h"
 #include "parser/parse.h"
 #include "parser/formats.h"

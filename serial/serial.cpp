@@ -5,7 +5,7 @@
 // (term.cpp) or, in client mode, through pollserver, which assembles the bytes into lines.
 #include "serial/serial.h"
 #include "base/dlog.h"
-#include "control/zavik.h"
+#include "base/hooks.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include <cstdio>
@@ -263,7 +263,7 @@ int pollserver(char *line, int keyabort)
             return BADCOUNT;
         int key = bioskey(1);
         if (key == -1)
-            myexit(1);
+            endprogram(1);
         if (keyabort && key != 0)
             return KEYWAITING;
         if (bufdata == 0)

@@ -9,7 +9,7 @@
 #include <cstring>
 #include "base/dlog.h"
 #include "base/mode.h"
-#include "control/zavik.h"
+#include "base/hooks.h"
 #include "display/graph.h"
 #include "display/video.h"
 #include "games/stgmsort.h"
@@ -198,7 +198,7 @@ Button run_page(const Page &p)
             continue;
         }
         if (c == 'q')
-            quit_at_once(0);
+            hooks.quit_at_once(0);
         if (c != KEY_CR && c != KEY_LF && c != ' ')
             continue;
         switch (current(p).type) {

@@ -171,7 +171,6 @@ protected:
         textattr(0x1E);
         gettextinfo(&org_ti);
         mesg = newrecord();
-        client_waits();
         init_com();
         watch_carrier();             // the call is up, as terminal mode saw it
         line_end = nl;
