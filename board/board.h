@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "base/movecode.h"
+#include "parser/parse.h"
 
 constexpr int MAXMOVES = 500;         // records 1 .. 499 are usable
 constexpr int LASTMOVE = MAXMOVES - 1; // the highest move number the list can hold
@@ -47,6 +48,20 @@ void showboard(const uint8_t st[19][19]);
 void sethighlight(int on);
 void unmark(void);
 void unpiecemark(void);
+
+// --- The followed game ---------------------------------------------------------------------
+struct GameRecord {          // the followed game
+    char wname[NAMESIZE];
+    char wrank[RANKSIZE];
+    char bname[NAMESIZE];
+    char brank[RANKSIZE];
+    int16_t handicap;
+    float komi;
+    int16_t size;
+};
+extern GameRecord curgame;
+extern int needrestore;               // a status board covers the followed game
+void showtitles(void);                // "name (rank)" of both players of curgame, the board titles
 
 // --- Move navigation and game updates ----------------------------------------------------
 extern int savemaxmove;

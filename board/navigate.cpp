@@ -5,11 +5,11 @@
 #include "board/board.h"
 #include "base/dlog.h"
 #include "base/mode.h"
-#include "control/zavik.h"
 #include "display/statline.h"
 #include "display/video.h"
-#include "games/stgmsort.h"
 
+GameRecord curgame;
+int needrestore = 0;
 int savemaxmove = 0;
 int savemaxflag = 1;
 
@@ -231,6 +231,18 @@ void restgame(void)
     needrestore = 0;
     showtitles();
     displaygamenumber(ingame);
+}
+
+constexpr int TITLESIZE = NAMESIZE + RANKSIZE + 4;   // "name (rank)"
+
+void showtitles(void)
+{
+    char black[TITLESIZE], white[TITLESIZE];
+    snprintf(black, sizeof black, "%.*s (%.*s)", NAMESIZE - 1, curgame.bname, RANKSIZE - 1,
+             curgame.brank);
+    snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, curgame.wname, RANKSIZE - 1,
+             curgame.wrank);
+    boardtitle(black, white);
 }
 
 // The full redraw; clear = 1 also empties the move list (the caller fetches it again).

@@ -25,7 +25,6 @@
 #include "setup/setup.h"
 
 int showscoremess = 1;
-int needrestore = 0;
 char *wout = nullptr;
 char *gout = nullptr;
 

@@ -16,7 +16,6 @@ extern struct text_info org_ti;  // the console as the program found it
 
 // --- Client loop state -------------------------------------------------------------------
 extern int showscoremess;  // "Enter Dead Groups:" may be shown at the next scoring prompt
-extern int needrestore;    // a status board covers the followed game
 extern char *wout;         // who list display buffer (allocated on first use)
 extern char *gout;         // games list display buffer (allocated on first use)
 extern int statusasked;    // the user typed "status": the next status block answers it

@@ -7,7 +7,6 @@
 #include "games/gameclock.h"
 #include "board/board.h"
 #include "base/mode.h"
-#include "control/zavik.h"
 #include "display/video.h"
 #include "games/stgmsort.h"
 #include "parser/parse.h"

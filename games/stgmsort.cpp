@@ -19,12 +19,10 @@
 #include "platform/dos.h"
 #include "serial/serial.h"
 
-GameRecord curgame;
 
 namespace {
 
 constexpr int CMDSIZE = LINEMAX + 16;             // a command word, a typed name, the line end
-constexpr int TITLESIZE = NAMESIZE + RANKSIZE + 4; // "name (rank)"
 
 // --- Waiting for the server ------------------------------------------------------------------
 
@@ -152,16 +150,6 @@ int answer_pending(void) { return waiting; }
 void setwaithandlers(const WaitHandlers &h) { waits = h; }
 
 // --- The board of the followed game ----------------------------------------------------------
-
-void showtitles(void)
-{
-    char black[TITLESIZE], white[TITLESIZE];
-    snprintf(black, sizeof black, "%.*s (%.*s)", NAMESIZE - 1, curgame.bname, RANKSIZE - 1,
-             curgame.brank);
-    snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, curgame.wname, RANKSIZE - 1,
-             curgame.wrank);
-    boardtitle(black, white);
-}
 
 void putboard(int g, int keepmoves)
 {

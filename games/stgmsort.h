@@ -1,18 +1,9 @@
 // Following games (playing, observing, peeking, loading, teaching) and sorting the who and
 // games lists.
 #pragma once
+#include "board/board.h"
 #include "parser/parse.h"
 
-struct GameRecord {          // the followed game
-    char wname[NAMESIZE];
-    char wrank[RANKSIZE];
-    char bname[NAMESIZE];
-    char brank[RANKSIZE];
-    int16_t handicap;
-    float komi;
-    int16_t size;
-};
-extern GameRecord curgame;
 
 // --- Following games ---------------------------------------------------------------------
 // startgame, observegame, setgame, unfollow, gameover and putboard change ingame and observing
@@ -41,7 +32,6 @@ extern int gameended;
 // observing 0, its number, titles and komi, the cursor in its centre and an empty server
 // window. keepmoves: the move list just read stays; otherwise it starts empty.
 void putboard(int g, int keepmoves);
-void showtitles(void);          // "name (rank)" of both players of curgame, the board titles
 // What the waits hand on while a command waits for its answer: every message that is not the
 // answer (shown by the client; 1 when the wait must end), each key typed meanwhile (handled as
 // in the client loop), and the line reader failing (the program ends; lost does not return).
