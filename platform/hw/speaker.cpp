@@ -3,7 +3,7 @@
 #include <vector>
 #include "platform/dos.h"
 #include "platform/hw/vpc_internal.h"
-#include "platform/present/presenter.h"
+#include "platform/hw/presenter.h"
 #include "platform/vpc.h"
 
 namespace {

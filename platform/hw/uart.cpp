@@ -7,7 +7,7 @@
 #include <string>
 #include "platform/dos.h"
 #include "platform/hw/vpc_internal.h"
-#include "platform/line/line.h"
+#include "platform/hw/linedevice.h"
 #include "platform/vpc.h"
 
 namespace {

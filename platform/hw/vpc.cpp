@@ -10,8 +10,8 @@
 #include <poll.h>
 #include <unistd.h>
 #include "platform/hw/vpc_internal.h"
-#include "platform/line/line.h"
-#include "platform/present/presenter.h"
+#include "platform/hw/linedevice.h"
+#include "platform/hw/presenter.h"
 #include "platform/vpc.h"
 
 namespace {
@@ -218,16 +218,9 @@ int vpc_present(const char *name, char *err, size_t errlen)
     retired = nullptr;
     if (strcmp(name, "none") == 0)
         return 0;
-    const PresenterKind *kind = presenter_kind(name);
-    if (!kind) {
-        snprintf(err, errlen, "unknown display '%s' (use %s)", name, presenter_names());
+    Presenter *p = make_presenter(name, err, errlen);
+    if (!p)
         return -1;
-    }
-    Presenter *p = kind->make();
-    if (!p) {
-        snprintf(err, errlen, "the %s display is not available in this build", name);
-        return -1;
-    }
     if (!p->start(err, errlen)) {
         delete p;
         return -1;

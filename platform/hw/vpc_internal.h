@@ -1,5 +1,6 @@
 // platform/hw: the virtual PC's hardware and DOS (console, keys, clock, speaker, UART, 8259, BGI).
-// May use C++, POSIX and vpc.h; of line/ and present/ only line/line.h and present/presenter.h.
+// May use C++, POSIX and vpc.h, and nothing of line/, present/ or host/: the contracts of what
+// plugs into the machine (linedevice.h, presenter.h) are its own.
 //
 // How the pieces of the virtual PC reach each other (the other rooms of platform/ use it too).
 #pragma once

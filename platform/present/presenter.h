@@ -2,30 +2,11 @@
 // with a key script, PNG). May use C++, POSIX, ncursesw, SDL2, libpng, zlib, vpc.h and hw/
 // (screen, graphics page, fonts, keyboard, mouse, speaker).
 //
-// A presenter shows the screen to a person and turns their keys and clicks into BIOS keystrokes
-// and mouse state.
+// The presenters here implement the machine's contract, Presenter (hw/presenter.h), and are
+// chosen by name from the table in presenters.cpp.
 #pragma once
 #include <cstddef>
-
-class Presenter {
-public:
-    virtual ~Presenter() = default;
-    virtual bool start(char *err, size_t errlen) = 0;
-    virtual void stop() = 0;            // restores whatever the presenter took over
-    virtual void refresh() = 0;         // shows what changed since the last refresh
-    virtual int input_fd() const { return -1; }   // readable when pump_input has work
-    virtual void pump_input() {}        // decodes waiting input into vpc_key / vpc_mouse
-    // Keys can still arrive (a terminal: always; a key script: until it ends). When none can,
-    // a wait for a key fails loudly instead of hanging.
-    virtual bool input_possible() const { return input_fd() >= 0; }
-    // ms until pump_input has work without input on input_fd (a key script's next line or the
-    // end of its pause), 0 for now, -1 for none: the idle wait sleeps until then.
-    virtual int timeout_ms() const { return -1; }
-    // The graphics modes can be shown: initgraph succeeds only then.
-    virtual bool shows_pixels() const { return false; }
-    virtual void bell() {}
-    virtual void tone(unsigned hz) { (void)hz; }   // 0 silences it
-};
+#include "platform/hw/presenter.h"
 
 Presenter *make_term_presenter();
 Presenter *make_window_presenter();

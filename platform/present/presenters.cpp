@@ -1,5 +1,5 @@
-// The presenters by name: the one table vpc_present and the host's choice of display read, with
-// the display each gives way to when it cannot start.
+// The presenters by name: the one table the machine (make_presenter) and the host's choice of
+// display read, with the display each gives way to when it cannot start.
 #include <cstdio>
 #include <cstring>
 #include "platform/present/presenter.h"
@@ -35,4 +35,17 @@ const char *presenter_names()
         snprintf(names + len, sizeof names - len, "%s%s", sep, kinds[i].name);
     }
     return names;
+}
+
+Presenter *make_presenter(const char *name, char *err, size_t errlen)
+{
+    const PresenterKind *kind = presenter_kind(name);
+    if (!kind) {
+        snprintf(err, errlen, "unknown display '%s' (use %s)", name, presenter_names());
+        return nullptr;
+    }
+    Presenter *p = kind->make();
+    if (!p)
+        snprintf(err, errlen, "the %s display is not available in this build", name);
+    return p;
 }
