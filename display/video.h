@@ -105,7 +105,6 @@ void initBoardAscii(int size);
 void reinitboardascii(void);
 void endAscii(void);
 void drawStone(int x, int y, int code);
-void drawOneStone(int x, int y, int code);
 void drawPiece(int x, int y, unsigned char ch);
 unsigned char boardPiece(int x, int y, int size);
 void boardtitle(const char *black, const char *white);
