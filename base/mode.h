@@ -40,6 +40,9 @@ extern int ingame;      // the server game whose board is displayed; -1 none
 extern int observing;   // the displayed game is one the user observes
 extern int xcur, ycur;  // board cursor; -1 until a board first sets them
 
+// Client mode runs (with either display); 0 in terminal mode, and once client mode has ended.
+inline bool clientmode(void) { return d_mode != 0; }
+
 // The user plays the displayed game: a point chosen now is a move of the user's own.
 inline bool playing(void) { return ingame != -1 && observing == 0; }
 

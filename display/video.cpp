@@ -371,6 +371,13 @@ void addchar(int ch, int colour)
     textpos = 0;
 }
 
+// In graphics the server text is written by position, not through the console's window.
+void setserverwin(void)
+{
+    if (d_mode == 1)
+        setwin(txt_serverwin);
+}
+
 void printtext(const char *text, int col, int row, int colour)
 {
     if (d_mode == 1) {

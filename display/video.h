@@ -66,6 +66,7 @@ void restcon(const struct text_info *ti);
 void move(int row, int col);
 void tmove(int row, int col);
 void setwin(const TextWindow &win);
+void setserverwin(void);    // the console's output to the server window (the text display's)
 
 void putstr(const char *text, int colour);
 // A notice about the board going up (the graphics display could not be opened): into the

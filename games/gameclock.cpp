@@ -66,7 +66,7 @@ void clock_tick(void)
 {
     if (!running)
         return;
-    if (ingame == -1 || !boardon || d_mode == 0) {
+    if (ingame == -1 || !boardon || !clientmode()) {
         clock_stop();   // the game is no longer followed
         return;
     }

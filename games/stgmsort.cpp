@@ -50,7 +50,7 @@ int waitmessage(void)
             return 1;
         if (r == KEYWAITING) {
             waits.key();
-            if (d_mode == 0) {
+            if (!clientmode()) {
                 waitlost = 1;
                 return 0;
             }
@@ -306,8 +306,7 @@ int observegame(int g)
     // The game's moves are on their way; the whole list is fetched once they have passed.
     if (waitprompt())
         return waitlost ? -1 : 1;
-    if (d_mode == 1)
-        setwin(txt_serverwin);
+    setserverwin();
     addchar(0, 0);
     getmoves();
     show_stat(0);
