@@ -66,7 +66,6 @@ bool connect(benchmark::State &state, Line how, LoopServer &srv, ServerMessage *
         return false;
     }
     init_com();
-    initparser();
     if (how == MODEM)
         sendstr(("ATDT " + srv.addr() + "\r").c_str());
     if (how != EXEC && !srv.accept_client()) {

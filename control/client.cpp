@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "base/ascii.h"
 #include "board/board.h"
 #include "control/zavik.h"
 #include "display/graph.h"
@@ -28,11 +29,6 @@ int showscoremess = 1;
 char *wout = nullptr;
 char *gout = nullptr;
 
-constexpr int SCORING = 7;          // server prompt states
-constexpr int IDLE = 5;
-constexpr int PLAYING = 6;
-constexpr int PLAYING2 = 9;
-constexpr int OBSERVING = 8;
 constexpr int NOTICESIZE = 400;     // "%s: %s\n" of a kibitz: 39 + 299 characters and a few
 constexpr int TITLESIZE = NAMESIZE + RANKSIZE + 4;   // "%s (%s)"
 constexpr int WHOROWSIZE = 2 * WHOENTRYSIZE + 8;     // "\n" left " | " right
@@ -448,47 +444,6 @@ static void on_undo(ServerMessage *m)
 
 static void on_other(ServerMessage *m) { showtext(m, txt_cols[0]); }
 
-struct KindAction {
-    int kind;
-    void (*run)(ServerMessage *m);
-};
-
-static constexpr KindAction loopkinds[] = {
-    {KOMI, on_komi},
-    {BOARDRESTORED, on_boardrestored},
-    {REMOVESTONE, on_removestone},
-    {DISCONNECT, on_disconnect},
-    {MATCHSTART, on_matchstart},
-    {PLAIN, on_plain},
-    {PROMPT, on_prompt},
-    {BEEP, on_beep},
-    {ERROR, on_error},
-    {GAMES, show_games},
-    {INFO, on_info},
-    {KIBITZ, show_kibitz},
-    {LOAD, on_load},
-    {STATUSHELD, show_status},
-    {STATUS, show_status},
-    {MOVE, on_move},
-    {SAY, on_say},
-    {SCORE, show_score},
-    {STORED, show_stored},
-    {TELL, on_tell},
-    {WHO, show_who},
-    {UNDO, on_undo},
-    // BEEPTEXT, SHOUT and every unnamed number: on_other
-};
-
-static void dispatch(ServerMessage *m)
-{
-    for (const KindAction &k : loopkinds)
-        if (k.kind == m->kind) {
-            k.run(m);
-            return;
-        }
-    on_other(m);
-}
-
 // ---------------------------------------------------------------------------------------------
 // What arrives while a command waits for its answer
 // ---------------------------------------------------------------------------------------------
@@ -523,42 +478,67 @@ static void hm_tell(ServerMessage *m)
     putstr(m->text, txt_cols[3]);
 }
 
-constexpr int KIND16 = 16;   // a server kind the waits pass over
+// ---------------------------------------------------------------------------------------------
+// The message kinds: what the client loop does with each, and what is done with it when it
+// arrives while a command waits for its answer. nullptr: the column's default (the loop shows
+// the text, on_other; the wait shows it in the server colour, hm_other).
+// ---------------------------------------------------------------------------------------------
 
-static constexpr KindAction waitkinds[] = {
-    {DISCONNECT, on_disconnect},
-    {ERROR, hm_error},
-    {INFO, hm_info},
-    {KIBITZ, show_kibitz},
-    {SCORE, show_score},
-    {STORED, show_stored},
-    {SAY, hm_say},
-    {TELL, hm_tell},
-    {KOMI, hm_ignore},
-    {BOARDRESTORED, hm_ignore},
-    {REMOVESTONE, hm_ignore},
-    {MATCHSTART, hm_ignore},
-    {PLAIN, hm_ignore},
-    {PROMPT, hm_ignore},
-    {BEEP, hm_ignore},
-    {GAMES, hm_ignore},
-    {LOAD, hm_ignore},
-    {STATUSHELD, hm_ignore},
-    {MOVE, hm_ignore},
-    {KIND16, hm_ignore},
-    {WHO, hm_ignore},
-    {UNDO, hm_ignore},
+static void hm_other(ServerMessage *m) { hm_text(m, txt_cols[0]); }
+
+struct KindRow {
+    int kind;
+    void (*loop)(ServerMessage *m);
+    void (*wait)(ServerMessage *m);
 };
+
+static constexpr KindRow kinds[] = {
+    // kind          the client loop     while a command waits
+    {KOMI,           on_komi,            hm_ignore},
+    {BOARDRESTORED,  on_boardrestored,   hm_ignore},
+    {REMOVESTONE,    on_removestone,     hm_ignore},
+    {DISCONNECT,     on_disconnect,      on_disconnect},
+    {MATCHSTART,     on_matchstart,      hm_ignore},
+    {PLAIN,          on_plain,           hm_ignore},
+    {PROMPT,         on_prompt,          hm_ignore},
+    {BEEP,           on_beep,            hm_ignore},
+    {ERROR,          on_error,           hm_error},
+    {GAMES,          show_games,         hm_ignore},
+    {INFO,           on_info,            hm_info},
+    {KIBITZ,         show_kibitz,        show_kibitz},
+    {LOAD,           on_load,            hm_ignore},
+    {STATUSHELD,     show_status,        hm_ignore},
+    {STATUS,         show_status,        nullptr},
+    {MOVE,           on_move,            hm_ignore},
+    {KIND16,         nullptr,            hm_ignore},
+    {SAY,            on_say,             hm_say},
+    {SCORE,          show_score,         show_score},
+    {STORED,         show_stored,        show_stored},
+    {TELL,           on_tell,            hm_tell},
+    {WHO,            show_who,           hm_ignore},
+    {UNDO,           on_undo,            hm_ignore},
+    // BEEPTEXT, SHOUT and every unnamed number: the defaults
+};
+
+static const KindRow *kindrow(int kind)
+{
+    for (const KindRow &k : kinds)
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
+static void dispatch(ServerMessage *m)
+{
+    const KindRow *k = kindrow(m->kind);
+    (k && k->loop ? k->loop : on_other)(m);
+}
 
 int handlemess(ServerMessage *m)
 {
-    for (const KindAction &k : waitkinds)
-        if (k.kind == m->kind) {
-            k.run(m);
-            return m->kind == DISCONNECT ? 1 : 0;
-        }
-    hm_text(m, txt_cols[0]);
-    return 0;
+    const KindRow *k = kindrow(m->kind);
+    (k && k->wait ? k->wait : hm_other)(m);
+    return m->kind == DISCONNECT ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -717,7 +697,6 @@ static constexpr ClientKey clientkeys[] = {
 };
 
 constexpr int CTRL_L = 12;
-constexpr int ESC = 27;
 
 void clientkey(void)
 {
@@ -780,7 +759,6 @@ void client_mode(void)
     // (F2 in the middle of a line) is gone.
     local[0] = '\0';
     loc = local;
-    initparser();
     delay(300);
     sendstr("toggle client true");
     sendstr(line_end);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "base/ascii.h"
 #include "board/board.h"
 #include "control/zavik.h"
 #include "display/graph.h"
@@ -24,10 +25,7 @@
 #include "sgf/sgfinter.h"
 
 
-constexpr int BACKSPACE = 8;
-constexpr int LINEFEED = 10;
 constexpr int CTRL_U = 21;
-constexpr int DEL = 127;
 constexpr int NAMECOL = 12;       // a who entry holds the login name from this column
 constexpr int SHOWSTATSIZE = 80;  // one line of showstat
 static_assert(CMDMAX + 4 < LOCALSIZE, "a whole line, its line end and the NUL fit in local");
@@ -84,10 +82,10 @@ void doservermode(char ch)
     int typed = (int)(loc - local);
     // Other control characters are ignored. Nothing is stored for them (nor for a Backspace):
     // the line keeps its length, so the cursor mark drawn after it stays behind the text.
-    if (c < ' ' && c != BACKSPACE && c != LINEFEED && c != CTRL_U)
+    if (c < ' ' && c != BS && c != LF && c != CTRL_U)
         return;
 
-    if (c == BACKSPACE || c == DEL) {
+    if (c == BS || c == DEL) {
         if (typed == 0)
             return;
         const bool scrolled = typed + 1 > linesize();
@@ -111,11 +109,11 @@ void doservermode(char ch)
     }
 
     // A full line takes no more characters; Enter still finishes it.
-    if (c != LINEFEED && typed >= CMDMAX)
+    if (c != LF && typed >= CMDMAX)
         return;
     *loc = (char)c;
     loc[1] = '\0';
-    if (c == LINEFEED) {
+    if (c == LF) {
         finish_line();
         return;
     }

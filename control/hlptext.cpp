@@ -64,7 +64,9 @@ const char *helpmsg =
     "    Alt-X or Alt-Q quits ZAVIK from terminal mode.\n"
     "    Alt-Z quits without hanging up.\n";
 
-constexpr int HELPLINES = 65;   // the pager's line count for the help text
+// The pager lays the help out as 65 lines: its 60 and the room its last page has always been
+// centred in.
+constexpr int HELPLINES = 65;
 
 // In terminal mode too the help is paged: its 60 lines would scroll past the screen.
 void help(void)

@@ -206,7 +206,6 @@ void initialize(void)
     mesg->nwho = 0;
     for (int i = 0; i < MAXWHO; i++)
         mesg->whoptr[i] = mesg->whoentries[i];
-    initparser();
     color_set(0);
     tog_multi_text(-1);
     tog_brd_col(1);

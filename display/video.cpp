@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "base/ascii.h"
 #include "base/dlog.h"
 #include "base/mode.h"
 #include "base/hooks.h"
@@ -59,7 +60,6 @@ int keptcolour = 0;
 constexpr size_t SHOWNSIZE = 2 * SHOWNMAX + 1;
 char shown[SHOWNSIZE];
 
-constexpr int BEL = 7;
 
 // How byte c of a text is shown: into out (room for two), returning how many bytes it takes.
 // The console acts on a few bytes instead of showing them: a backspace steps back over what is

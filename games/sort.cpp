@@ -148,10 +148,10 @@ struct SortWord {
 };
 
 constexpr SortWord whowords[] = {
-    {"name", namesort}, {"rank", ranksort}, {"game", gamesort}, {"idle", idlesort},
-    {"none", nullptr},
+    {whosortwords[0], namesort}, {whosortwords[1], ranksort}, {whosortwords[2], gamesort},
+    {whosortwords[3], idlesort}, {whosortwords[4], nullptr},
 };
-constexpr SortWord gameswords[] = {{"number", gamenumsort}, {"none", nullptr}};
+constexpr SortWord gameswords[] = {{gamesortwords[0], gamenumsort}, {gamesortwords[1], nullptr}};
 
 template <size_t N>
 int choose(const SortWord (&words)[N], const char *word, sortfunc *chosen)

@@ -131,12 +131,12 @@ void startloaded(StartKind how)
     }
     if (mesg->kind == ERROR)
         return;
-    if (mesg->kind == PROMPT && mesg->prompt != 6) {
+    if (mesg->kind == PROMPT && mesg->prompt != PLAYING) {
         notice(how == LOADING ? "%Loaded game appears to be empty.\n"
                               : "Unable to start teaching game.\n");
         return;
     }
-    // A MOVE names its game; prompt 6 (playing) follows the "Creating match" that did.
+    // A MOVE names its game; the playing prompt follows the "Creating match" that did.
     if (startgame(mesg->gamenum) != 0)
         return;
     addchar(how == LOADING ? 0 : 5, 0);
@@ -387,7 +387,7 @@ int gameended = 0;
 
 void gameover(void)
 {
-    if (ingame != -1 && !observing)
+    if (playing())
         gameended = 1;           // the server still sends playing prompts for a while
     ingame = -1;
     observing = 0;

@@ -48,6 +48,9 @@ int answer_pending(void);
 
 // --- Who and games list sorting ----------------------------------------------------------
 typedef int (*sortfunc)(const void *, const void *);
+// The keywords of the sorts, in the order the settings and the menu list them.
+constexpr const char *whosortwords[] = {"name", "rank", "game", "idle", "none"};
+constexpr const char *gamesortwords[] = {"number", "none"};
 extern sortfunc whosort;     // over elements of whoptr; nullptr: no sorting
 extern sortfunc gamessort;   // over elements of gameorder; nullptr: no sorting
 int choosesort(const char *word);

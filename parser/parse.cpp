@@ -2,6 +2,7 @@
 // few text forms, with multi-line blocks collected in the record until they are complete.
 #include <cstdlib>
 #include <cstring>
+#include "base/ascii.h"
 #include "parser/parse.h"
 #include "parser/parsepriv.h"
 #include "platform/dos.h"
@@ -126,12 +127,9 @@ static void fileline(ServerMessage *m, const char *line)
 
 // ---- The reader -----------------------------------------------------------------------------
 
-void initparser(void)
-{
-    // Entering client mode again continues where the last period stopped: a block that was
-    // being collected, the who-list and move-header state and transstart all carry over.
-}
-
+// Entering client mode again continues where the last period stopped: a block that was being
+// collected, the who-list and move-header state and transstart all carry over. Only the fuzz
+// target and the benchmark put them back.
 void resetparser(void)
 {
     heldkind = 0;
@@ -210,7 +208,7 @@ int classifyline(ServerMessage *m, const char *line)
 
     switch (m->kind) {
     case BEEP:
-        m->beep = text[0] == 7;
+        m->beep = text[0] == BEL;
         break;
     case KIBITZ:
         if (parsekibitz(m, text))

@@ -21,6 +21,7 @@ enum {
     LOAD = 12,
     STATUSHELD = 13,
     MOVE = 15,
+    KIND16 = 16,        // a kind the client shows and a waiting command passes over
     SAY = 19,
     SCORE = 20,
     SHOUT = 21,
@@ -31,6 +32,13 @@ enum {
     UNDO = 28,
     TRANS = 30,
 };
+
+// The states a prompt names (its number, in the record's prompt).
+constexpr int IDLE = 5;
+constexpr int PLAYING = 6;
+constexpr int SCORING = 7;
+constexpr int OBSERVING = 8;
+constexpr int PLAYING2 = 9;
 
 constexpr int TEXTSIZE = 10000;
 // Today's servers list far more at busy hours than the lists of 1993 held: whole lists of this
@@ -100,7 +108,6 @@ extern ServerMessage *mesg;
 extern int transstart;
 
 int getmessage(ServerMessage *m, int keyabort);
-void initparser(void);
 // The work of getmessage on one line already read (without its line end): the same results.
 int classifyline(ServerMessage *m, const char *line);
 

@@ -5,6 +5,7 @@
 // command_parse, which re-reads the whole collected sequence each time a character arrives;
 // the state lives between calls, so a sequence split across two drains completes later.
 #include "serial/serial.h"
+#include "base/ascii.h"
 #include "base/dlog.h"
 #include "display/graph.h"
 #include "platform/conio.h"
@@ -17,8 +18,6 @@ constexpr int TERMROWS = 24;            // the terminal window: rows 1 to 24, fu
 constexpr int TERMCOLS = 80;
 constexpr int TABWIDTH = 8;
 
-constexpr char BEL = 7, BS = 8, HT = 9, LF = 10, VT = 11, FF = 12, CR = 13;
-constexpr char CAN = 24, SUB = 26, ESC = 27;
 
 // Rendition flags: the index into term_attr.
 constexpr int A_BOLD = 0x01, A_UNDERLINE = 0x02, A_BLINK = 0x04, A_REVERSE = 0x08;

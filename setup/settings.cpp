@@ -100,8 +100,8 @@ int beeps_get(void) { return beepcount; }
 
 // --- List sorting --------------------------------------------------------------------------------
 
-constexpr const char *whosorts[] = {"name", "rank", "game", "idle", "none"};
-constexpr const char *gamesorts[] = {"number", "none"};
+constexpr const auto &whosorts = whosortwords;
+constexpr const auto &gamesorts = gamesortwords;
 
 template <size_t N>
 int wordindex(const char *const (&words)[N], const char *word)
@@ -215,9 +215,10 @@ constexpr Setting settings[NSETTINGS] = {
      0, 0, -1, 11, {1, 4, 0}, nullptr},
     {"piecemarks", S_KEYWORD, 2, {"piecemarks", "nopiecemarks"}, piecemark_set, piecemark_get,
      0, 0, -1, 10, {1, 4, 2}, nullptr},
-    {"sort", S_VALUE, 5, {"name", "rank", "game", "idle", "none"}, sort_set, sort_get,
+    {"sort", S_VALUE, 5, {whosorts[0], whosorts[1], whosorts[2], whosorts[3], whosorts[4]},
+     sort_set, sort_get,
      0, 0, -1, 18, {1, 12, 0}, nullptr},
-    {"gamesort", S_VALUE, 2, {"number", "none"}, gamesort_set, gamesort_get,
+    {"gamesort", S_VALUE, 2, {gamesorts[0], gamesorts[1]}, gamesort_set, gamesort_get,
      0, 0, -1, 19, {2, 1, 0}, nullptr},
     {"border", S_BORDER, 0, {}, nullptr, nullptr,
      0, 0, -1, 0, NOMENU, nullptr},

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include "base/ascii.h"
 #include "base/dlog.h"
 #include "base/mode.h"
 #include "base/hooks.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int ATTR_PLAIN = 0x07;      // light grey on black: the menu
 constexpr int ATTR_HIGHLIGHT = 0x70;  // black on light grey: the entry under the highlight
-constexpr int KEY_ESC = 27, KEY_BS = 8, KEY_LF = 10, KEY_CR = 13, KEY_BEL = 7;
 
 // The buttons of each page's last row, by index column.
 enum Button { SAVE_USE, USE_ONLY, OTHER_PAGE };
@@ -199,7 +199,7 @@ Button run_page(const Page &p)
         }
         if (c == 'q')
             hooks.quit_at_once(0);
-        if (c != KEY_CR && c != KEY_LF && c != ' ')
+        if (c != CR && c != LF && c != ' ')
             continue;
         switch (current(p).type) {
         case ME_BOX:
@@ -222,7 +222,7 @@ Button run_page(const Page &p)
 
 void beep(void)
 {
-    fputc(KEY_BEL, stdout);
+    fputc(BEL, stdout);
     fflush(stdout);
 }
 
@@ -393,13 +393,13 @@ void int_select2(void)
     int key;
     for (;;) {
         key = getch();
-        if (key == KEY_ESC || key == KEY_LF || key == KEY_CR)
+        if (key == ESC || key == LF || key == CR)
             break;
         if (key == 0) {
             getch();                   // an extended key's scan code is no digit
             continue;
         }
-        if (key == KEY_BS) {
+        if (key == BS) {
             if (n > 0) {
                 n--;
                 gotoxy(e.col + n, e.row);
@@ -420,7 +420,7 @@ void int_select2(void)
         }
     }
     typed[n] = '\0';
-    if (key != KEY_ESC) {
+    if (key != ESC) {
         int v;
         if (sscanf(typed, "%d", &v) == 1 && v >= INT16_MIN && v <= INT16_MAX)
             beepcount = v;

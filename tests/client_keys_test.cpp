@@ -25,9 +25,9 @@ TEST_F(Keys, NavigationKeysStepThroughTheGameShown)
         int scan, from, to;
     };
     const Case cases[] = {
-        {"PgUp", SCAN_PGUP, 10, 11},          {"Ctrl-PgUp", SCAN_CTRL_PGUP, 10, 20},
-        {"PgDn", SCAN_PGDN, 10, 9},           {"Ctrl-PgDn", SCAN_CTRL_PGDN, 15, 5},
-        {"Home", SCAN_HOME, 10, 1},           {"End", SCAN_END, 10, 30},
+        {"PgUp", SC_PGUP, 10, 11},          {"Ctrl-PgUp", SC_CTRL_PGUP, 10, 20},
+        {"PgDn", SC_PGDN, 10, 9},           {"Ctrl-PgDn", SC_CTRL_PGDN, 15, 5},
+        {"Home", SC_HOME, 10, 1},           {"End", SC_END, 10, 30},
     };
     putgame(12, 1);
     record_moves(30);
@@ -45,7 +45,7 @@ TEST_F(Keys, NavigationKeysWithoutABoardDoNothing)
     record_moves(30);
     construct(10);
     boardon = 0;
-    for (int scan : {SCAN_PGUP, SCAN_CTRL_PGUP, SCAN_PGDN, SCAN_CTRL_PGDN, SCAN_HOME, SCAN_END})
+    for (int scan : {SC_PGUP, SC_CTRL_PGUP, SC_PGDN, SC_CTRL_PGDN, SC_HOME, SC_END})
         key(scan);
     run();
     EXPECT_EQ(movenum, 10);
@@ -53,7 +53,7 @@ TEST_F(Keys, NavigationKeysWithoutABoardDoNothing)
 
 TEST_F(Keys, F2AndAltTLeaveClientMode)
 {
-    for (int scan : {SCAN_F2, SCAN_ALT_T}) {
+    for (int scan : {SC_F2, SC_ALT_T}) {
         SCOPED_TRACE(scan);
         sent();
         putgame(-1, 0);   // a board left from a peek: nobody plays it
@@ -77,7 +77,7 @@ TEST_F(Keys, F2AndAltTLeaveClientMode)
 TEST_F(Keys, LeavingClientModeStopsTheObservationFirst)
 {
     putgame(12, 1);
-    key(SCAN_F2);
+    key(SC_F2);
     run();
     EXPECT_EQ(sent(), "toggle client true\nunobserve\ntoggle client false\ntoggle verbose true\n");
     EXPECT_EQ(d_mode, 0);
@@ -89,7 +89,7 @@ TEST_F(Keys, LeavingClientModeStopsTheObservationFirst)
 TEST_F(Keys, F2IsRefusedWhilePlaying)
 {
     putgame(5, 0);
-    key(SCAN_F2);
+    key(SC_F2);
     step([] { EXPECT_EQ(d_mode, 1); });
     run();
     EXPECT_EQ(sent(), "toggle client true\n");
@@ -99,7 +99,7 @@ TEST_F(Keys, F2IsRefusedWhilePlaying)
 
 TEST_F(Keys, F3AndAltAChooseTheTextBoard)
 {
-    for (int scan : {SCAN_F3, SCAN_ALT_A}) {
+    for (int scan : {SC_F3, SC_ALT_A}) {
         board_disp_mode = 3;
         key(scan);
         run();
@@ -110,23 +110,23 @@ TEST_F(Keys, F3AndAltAChooseTheTextBoard)
 
 TEST_F(Keys, ColourKeysOnlyInColour)
 {
-    key(SCAN_F7);
-    key(SCAN_F8);
+    key(SC_F7);
+    key(SC_F8);
     step([] {
         EXPECT_EQ(gra_color[0], 15);
         EXPECT_EQ(multi_text, 1);
         EXPECT_TRUE(has(screen(), "multi-colored text"));
     });
-    key(SCAN_F7);
-    key(SCAN_F8);
+    key(SC_F7);
+    key(SC_F8);
     step([] {
         EXPECT_EQ(gra_color[0], 7);
         EXPECT_EQ(multi_text, 0);
         EXPECT_TRUE(has(screen(), "Black text"));
         monochrome = 1;
     });
-    key(SCAN_F7);
-    key(SCAN_F8);
+    key(SC_F7);
+    key(SC_F8);
     run();
     EXPECT_EQ(gra_color[0], 7);
     EXPECT_EQ(multi_text, 0);
@@ -136,7 +136,7 @@ TEST_F(Keys, ColourKeysOnlyInColour)
 TEST_F(Keys, CtrlF1AndAltF1CycleTheFaces)
 {
     std::vector<int> seen;
-    for (int scan : {SCAN_CTRL_F1, SCAN_ALT_F1, SCAN_CTRL_F1, SCAN_ALT_F1}) {
+    for (int scan : {SC_CTRL_F1, SC_ALT_F1, SC_CTRL_F1, SC_ALT_F1}) {
         key(scan);
         step([&seen] { seen.push_back(faces); });
     }
@@ -185,14 +185,14 @@ TEST_F(Keys, EscAndTheArrowKeysWorkTheBoardWindow)
     if (!games_built())
         GTEST_SKIP() << "needs the board window of the games functions";
     putgame(12, 1);
-    key(SCAN_UP);            // the server window is active: the cursor stays
+    key(SC_UP);            // the server window is active: the cursor stays
     type("\x1b");
     step([] {
         EXPECT_EQ(boardmode, 1);
         EXPECT_EQ(xcur, 4);
         EXPECT_EQ(ycur, 4);
     });
-    for (int scan : {SCAN_UP, SCAN_LEFT, SCAN_LEFT, SCAN_DOWN})
+    for (int scan : {SC_UP, SC_LEFT, SC_LEFT, SC_DOWN})
         key(scan);
     step([] {
         EXPECT_EQ(xcur, 2);
@@ -207,7 +207,7 @@ TEST_F(Keys, F1ShowsTheHelp)
 {
     if (!games_built())
         GTEST_SKIP() << "needs help() of the games functions";
-    key(SCAN_F1);
+    key(SC_F1);
     run();
     EXPECT_TRUE(has(screen(), "Alt-Z quits without hanging up.")) << screen();
     EXPECT_GE(mores, 2);

@@ -19,16 +19,12 @@
 #include "games/stgmsort.h"
 #include "harness.h"
 #include "parser/parse.h"
+#include "platform/scancode.h"
 #include "serial/serial.h"
 #include "tests/debuglog.h"
 #include "tests/tempdir.h"
 #include "tests/text.h"
 
-constexpr int SCAN_F1 = 0x3B, SCAN_F2 = 0x3C, SCAN_F3 = 0x3D, SCAN_ALT_T = 0x14,
-              SCAN_ALT_A = 0x1E, SCAN_ALT_S = 0x1F, SCAN_F7 = 0x41, SCAN_F8 = 0x42,
-              SCAN_CTRL_F1 = 0x5E, SCAN_ALT_F1 = 0x68, SCAN_PGUP = 0x49, SCAN_CTRL_PGUP = 0x84,
-              SCAN_PGDN = 0x51, SCAN_CTRL_PGDN = 0x76, SCAN_HOME = 0x47, SCAN_END = 0x4F,
-              SCAN_UP = 0x48, SCAN_DOWN = 0x50, SCAN_LEFT = 0x4B, SCAN_RIGHT = 0x4D;
 
 inline bool has(const std::string &s, const std::string &piece)
 {

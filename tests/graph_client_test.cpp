@@ -15,7 +15,6 @@ using page::shows;
 
 namespace {
 
-constexpr int SCAN_ESC_KEY = 0x01;
 constexpr int YELLOW = 14;    // the board as start-up sets it
 
 class GraphClient : public ClientTest {
@@ -105,14 +104,14 @@ TEST_F(GraphClient, AClickWhileObservingSendsNothing)
 TEST_F(GraphClient, TheBoardWindowMovesItsCursorAndChoosesWithEnter)
 {
     playing();
-    step([] { vpc_key(27, SCAN_ESC_KEY); });
+    step([] { vpc_key(27, SC_ESC); });
     step([] {
         EXPECT_EQ(boardmode, 1);
         EXPECT_EQ(px(cx(4) - 3, cy(4) - 3), YELLOW ^ 15) << "the cursor on the centre";
         EXPECT_TRUE(shows("Active Window:") && shows("Board"));
     });
-    key(SCAN_UP);
-    key(SCAN_LEFT);
+    key(SC_UP);
+    key(SC_LEFT);
     step([] {
         EXPECT_EQ(px(cx(4) - 3, cy(4) - 3), YELLOW) << "taken off the old point";
         EXPECT_EQ(px(cx(3) - 3, cy(3) - 3), YELLOW ^ 15);
@@ -124,7 +123,7 @@ TEST_F(GraphClient, TheBoardWindowMovesItsCursorAndChoosesWithEnter)
 
 TEST_F(GraphClient, F3AndAltAGoBackToTheTextBoard)
 {
-    for (int scan : {SCAN_F3, SCAN_ALT_A}) {
+    for (int scan : {SC_F3, SC_ALT_A}) {
         set_vga_mode();
         playing();
         key(scan);
@@ -141,7 +140,7 @@ TEST_F(GraphClient, F3AndAltAGoBackToTheTextBoard)
 TEST_F(GraphClient, F3ShowsTheCharacterBoard)
 {
     playing();
-    key(SCAN_F3);
+    key(SC_F3);
     step([] {
         EXPECT_EQ(d_mode, 1);
         EXPECT_TRUE(has(vpc_row_text(1), "Board Display Mode: ASCII"));
@@ -173,22 +172,22 @@ TEST_F(GraphClient, ColourAndFaceKeysRedrawThePage)
 {
     playing();
     const int bgx = 356, bgy = 200;
-    key(SCAN_F7);
+    key(SC_F7);
     step([] { EXPECT_EQ(px(bgx, bgy), 15); });
-    key(SCAN_F7);
+    key(SC_F7);
     step([] { EXPECT_EQ(px(bgx, bgy), 7); });
-    key(SCAN_F8);
+    key(SC_F8);
     step([] {
         EXPECT_EQ(multi_text, 1);
         EXPECT_TRUE(shows("multi-colored text")) << vpc_graphics_text();
         EXPECT_EQ(px(cx(2) + 5, cy(2) + 3), 0) << "the board drawn again";
     });
-    key(SCAN_CTRL_F1);
+    key(SC_CTRL_F1);
     step([] {
         EXPECT_EQ(faces, 1);
         EXPECT_EQ(px(cx(2) - 4, cy(2) - 2), 15) << "a white eye on the black stone";
     });
-    key(SCAN_ALT_F1);
+    key(SC_ALT_F1);
     step([] { EXPECT_EQ(px(cx(2), cy(2) + 4), 15) << "a smile"; });
     run();
 }

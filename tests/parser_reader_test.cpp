@@ -207,9 +207,8 @@ TEST_F(Reader, FileOpensFromAHeldBlockAndCarriesOver)
     EXPECT_EQ(line("1 5"), 1);
     EXPECT_EQ(m->kind, PROMPT);
 
-    // initparser keeps a block that is being collected.
+    // A block being collected is kept when client mode is entered again.
     line("30 kept");
-    initparser();
     EXPECT_EQ(line("1 5"), 1);
     EXPECT_EQ(m->kind, TRANS);
 }

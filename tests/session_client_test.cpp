@@ -2,6 +2,7 @@
 // back to terminal mode with its hint when the line is lost, when the server ends client
 // operation, after F2 and after "quit".
 #include <string>
+#include "platform/scancode.h"
 #include "control/zavik.h"
 #include "display/graph.h"
 #include "harness.h"
@@ -13,7 +14,6 @@ namespace {
 
 using session::HINT;
 using session::PORT;
-constexpr int SC_F2 = 0x3C, SC_F3 = 0x3D, SC_ALT_C = 0x2E, SC_ALT_X = 0x2D;
 
 class ClientSession : public ProgramTest {
 protected:

@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "platform/scancode.h"
 #include "control/zavik.h"
 #include "harness.h"
 #include "platform/conio.h"
@@ -16,8 +17,6 @@ namespace {
 using session::HINT;
 using session::PORT;
 
-constexpr int SC_F5 = 0x3F, SC_F10 = 0x44, SC_PGUP = 0x49, SC_ALT_A = 0x1E;
-constexpr int SC_ALT_X = 0x2D, SC_ALT_Q = 0x10, SC_ALT_Z = 0x2C;
 
 bool exists(const std::string &path)
 {

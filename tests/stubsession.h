@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "platform/scancode.h"
 #include "control/zavik.h"
 #include "games/stgmsort.h"
 #include "parser/parse.h"
@@ -18,7 +19,6 @@ namespace stubsession {
 
 using session::HINT;
 using session::PORT;
-constexpr int SC_F3 = 0x3D, SC_ALT_X = 0x2D;
 const std::string STUB = std::string(ZAVIK_BINARY_DIR) + "/igsstub";
 const std::string TRANSCRIPTS = std::string(ZAVIK_FIXTURES) + "/transcripts/";
 
@@ -166,7 +166,7 @@ protected:
     // F3 and the server's first prompt in client mode.
     static Session &client(Session &s)
     {
-        return s.key(0, stubsession::SC_F3).then(stubsession::server_prompt);
+        return s.key(0, SC_F3).then(stubsession::server_prompt);
     }
     // "quit" logs off; terminal mode shows the server's goodbye; Alt-X ends the program.
     static Session &quit(Session &s)
@@ -174,7 +174,7 @@ protected:
         return s.keys("quit\r")
             .then([] { return d_mode == 0; })
             .wait_text("Goodbye, alice.")
-            .key(0, stubsession::SC_ALT_X);
+            .key(0, SC_ALT_X);
     }
 
     // What a stand-in received, cut into lines at CR or LF (empty lines dropped).

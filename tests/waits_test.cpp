@@ -130,7 +130,7 @@ TEST_F(Waits, KeysWorkWhileACommandWaits)
         out += sent();
         EXPECT_FALSE(has(out, "observe 7")) << out;
     });
-    key(SCAN_F2);
+    key(SC_F2);
     step([] { EXPECT_EQ(d_mode, 0); });
     run();
     EXPECT_TRUE(has(out + sent(), "toggle client false\n"));

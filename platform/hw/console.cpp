@@ -76,7 +76,6 @@ void full_window()
 // --- The machine's side ----------------------------------------------------------------------
 
 void console_touch() { generation++; }
-int console_attr() { return con.attr; }
 
 unsigned long console_drawn() { return drawn; }
 

@@ -17,7 +17,6 @@ void console_putc(int c);        // putch, as stdout output uses it (not counted
 void console_touch();            // a cell, the cursor or the palette changed
 unsigned long console_drawn();   // changes whenever the program draws on the console itself
                                  // (not through stdout)
-int console_attr();
 void console_set_mode_byte(unsigned char mode);
 
 // --- Video BIOS (int86.cpp) ------------------------------------------------------------------
