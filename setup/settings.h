@@ -22,7 +22,7 @@ constexpr uint8_t GIVEN_PORT = 1, GIVEN_BAUD = 2, GIVEN_PARITY = 4;
 constexpr uint8_t GIVEN_ALL = GIVEN_PORT | GIVEN_BAUD | GIVEN_PARITY;
 
 struct MenuPlace {
-    int8_t page;    // 1 or 2; 0 when the menu does not show the setting
+    int8_t page;    // 1 or 2; 0 when the menu does not show the setting (the default)
     int8_t row;     // index row of the page
     int8_t col;     // index column of the first box (of the first character, of the field)
 };
@@ -38,7 +38,7 @@ struct Setting {
     int16_t dflt;                               // the choice before the file is read (S_NUMBER:
                                                 // the number; S_CHARS, S_BORDER: see chars)
     uint8_t given;                              // readrc's GIVEN_ bit, 0 for the others
-    int8_t orelse;                              // saved as this choice when none matches;
+    int8_t orelse = -1;                         // saved as this choice when none matches;
                                                 // -1: the line is left out
     uint8_t line;                               // its place among the saved lines, 0: not saved
     MenuPlace menu;
