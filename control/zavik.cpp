@@ -72,7 +72,6 @@ static int open_dump(int n)
     snprintf(text, sizeof text, "Creating dump file: %s\n", name);
     notice(text);
     DEBUG = n;
-    dlog_tell(notice);
     return 1;
 }
 
@@ -187,6 +186,7 @@ static bool handlers_set(void)
 {
     hooks = Hooks{myexit, quit_at_once, set_amode, redraw_followed};
     setwaithandlers({handlemess, clientkey, wait_lost});
+    dlog_tell(notice);
     return true;
 }
 static const bool handlers = handlers_set();
