@@ -9,6 +9,7 @@
 #include "display/graph.h"
 #include "display/statline.h"
 #include "display/video.h"
+#include "games/stgmsort.h"
 #include "parser/parse.h"
 #include "platform/present/raster.h"
 #include "platform/vpc.h"

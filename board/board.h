@@ -75,6 +75,6 @@ int beginninggame(void);
 int endgame(void);
 void savemaxmoves(void);
 void restoremaxmoves(void);
-void restoreboardsize(void);
-void restgame(void);
-void redrawboard(int clear);
+// The records saved before the first of a series of status boards back: the move list, the
+// set-up stones, the last move recorded and the move shown.
+void putsavedgame(void);

@@ -32,6 +32,13 @@ extern int gameended;
 // observing 0, its number, titles and komi, the cursor in its centre and an empty server
 // window. keepmoves: the move list just read stays; otherwise it starts empty.
 void putboard(int g, int keepmoves);
+// After a status board (needrestore), the followed game's board again: at its own size, with
+// its own list when the status board's size emptied it (followed.cpp).
+void restoreboardsize(void);
+void restgame(void);
+// The full redraw of the followed game's board; clear = 1 also empties the move list (the
+// caller fetches it again).
+void redrawboard(int clear);
 // What the waits hand on while a command waits for its answer: every message that is not the
 // answer (shown by the client; 1 when the wait must end), each key typed meanwhile (handled as
 // in the client loop), and the line reader failing (the program ends; lost does not return).

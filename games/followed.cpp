@@ -1,0 +1,64 @@
+// The followed game's board put back after a status board, and drawn again whole.
+#include <cstdio>
+#include "base/dlog.h"
+#include "base/mode.h"
+#include "board/board.h"
+#include "display/statline.h"
+#include "display/video.h"
+#include "games/stgmsort.h"
+
+// A size outside 1 to 19 means no game has been set up: the board stays at the size shown.
+void restoreboardsize(void)
+{
+    if (curgame.size >= 1 && curgame.size <= MAXBOARD && cursize != curgame.size)
+        reinitboard(curgame.size);
+}
+
+void restgame(void)
+{
+    if (!needrestore)
+        return;
+    dlog("RestGame MX: %d SX %d MV %d\n", maxmove, savemaxmove, movenum);
+    // A status board of another size set the board up afresh, which emptied the move list (a
+    // later one of the game's size leaves the size right but the list still empty): the board
+    // goes back up at the game's size with the records saved before the first status board.
+    if (!savemaxflag && (cursize != curgame.size || maxmove != savemaxmove) &&
+        curgame.size >= 1 && curgame.size <= MAXBOARD) {
+        initboard(-curgame.size);
+        putsavedgame();
+        needrestore = 0;
+        fitcursor(curgame.size);   // a larger board may have left it outside
+        redrawboard(0);
+        return;
+    }
+    restoreboardsize();
+    // With nothing saved, a game was set up since the status board (which restored the saved
+    // value then): its own list stays.
+    if (!savemaxflag)
+        restoremaxmoves();
+    construct(movenum);
+    needrestore = 0;
+    showtitles();
+    displaygamenumber(ingame);
+}
+
+void redrawboard(int clear)
+{
+    if (clear)
+        initboard(cursize);
+    else
+        reinitboard(cursize);
+    showtitles();
+    showkomi(curgame.komi);
+    if (curgame.handicap != 0)
+        showhcap(curgame.handicap);
+    displaygamenumber(ingame);
+    if (movenum != 0)
+        construct(movenum);
+    if (prefix[0] != '\0')
+        showprefix(prefix);
+    show_stat(0);
+    addchar(0, 1);
+    if (boardmode)
+        setcursor(xcur, ycur);
+}
