@@ -3,9 +3,9 @@
 //
 // Each command sends its server command and then waits for the answer it needs, reading the
 // server's messages itself; everything else that arrives meanwhile goes to the client's message
-// handler, which shows it, and keys typed meanwhile work as in the client loop (WaitHandlers). A wait ends without its answer
-// when the server has sent nothing for 30 seconds or the user leaves client mode; a lost line
-// ends the program.
+// handler, which shows it, and keys typed meanwhile work as in the client loop (WaitHandlers).
+// A wait ends without its answer when the server has sent nothing for 30 seconds or the user
+// leaves client mode; a lost line ends the program.
 #include "games/stgmsort.h"
 #include <cstdio>
 #include <cstring>
