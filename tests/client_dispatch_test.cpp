@@ -328,18 +328,28 @@ TEST_F(Dispatch, OnlyTheGamesOwnStatusBoardOrOneAskedForIsDrawn)
     EXPECT_EQ(mesg->btime, 560) << "and the game's kept";
 }
 
-// The final board counts the stones each player took; the board shows the stones of each
-// colour captured, as during play: black's 3 are the ones white took.
+// The figure after each player's rank in the block counts that player's stones taken off the
+// board; the board shows the stones of each colour captured, as during play: alice's (black's)
+// 5, bob's (white's) 3. The followed game's own counts (the move header's, 7 and 9 taken) are
+// not the block's, for its own board or another game's.
 TEST_F(Dispatch, StatusBoardCapturesAreTheStonesOfEachColourTaken)
 {
-    play19();
-    type("status 1\r");
-    feedraw(statusblock("bob 2k*  3 500 -1 T 0.5 0", "alice 3k*  5 400 -1 T 0.5 0", 19, '2') +
-            lines({"1 6"}));
-    run();
     char want[40];
-    snprintf(want, sizeof want, "Captured %c: 3  %c: 5", chars[1], chars[2]);
-    EXPECT_TRUE(has(screen(), want)) << screen();
+    snprintf(want, sizeof want, "Captured %c: 5  %c: 3", chars[1], chars[2]);
+    struct Case {
+        const char *white, *black;
+    } cases[] = {{"bob 2k*  3 500 -1 T 0.5 0", "alice 3k*  5 400 -1 T 0.5 0"},
+                 {"frank NR  3 500 -1 T 0.5 0", "erin NR  5 400 -1 T 0.5 0"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.white);
+        play19();
+        feed({"15 Game 1 I: bob (7 588 -1) vs alice (9 571 -1)", "15   0(B): Q16"});
+        type("status 1\r");
+        feedraw(statusblock(c.white, c.black, 19, '2') + lines({"1 6"}));
+        run();
+        EXPECT_TRUE(has(screen(), want)) << screen();
+        clear_board_state();
+    }
 }
 
 // A status board of another size over the game played: a point chosen on it is no point of the
