@@ -143,6 +143,8 @@ void byoyomi(const char *text)
         since = clockms();
         shown = seconds;
         drawn = false;   // drawn at the client loop's next look
+    } else if (boardon && !(needrestore && othergame)) {
+        showclock(colour, seconds, left);
     }
 }
 

@@ -436,6 +436,34 @@ TEST_F(Dispatch, PlayingPromptsAfterTheEndOfTheUsersGameDoNotWarn)
     EXPECT_EQ(count_of(screen(), "Warning, IGS thinks"), 1) << screen();
 }
 
+// The players get the notice of their game's end after its final board (kind 22), as a shout
+// (21) and as information (9), in whichever order: it shows once. Each case is a new game
+// between the same players: after its first move, the same notice shows again.
+TEST_F(Dispatch, TheEndOfTheUsersGameIsToldOnce)
+{
+    const std::string note = "{Game 1: bob vs alice : White resigns. W 0.5 B 0.0}";
+    const std::string board =
+        statusblock("bob 2k*  0 580 -1 T 0.5 0", "alice 3k*  0 570 -1 T 0.5 0", 19, '2');
+    const std::vector<std::string> orders[] = {
+        {board + "22 " + note + "\r\n", "21 " + note + "\r\n", "9 " + note + "\r\n"},
+        {"9 " + note + "\r\n", board + "22 " + note + "\r\n", "21 " + note + "\r\n"},
+        {"21 " + note + "\r\n", "9 " + note + "\r\n"},
+    };
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order[0]);
+        play19();
+        feed({GAME1, "15   0(B): Q16"});
+        for (const std::string &part : order)
+            feedraw(part);
+        feed({"1 6", "1 6", "1 5"});
+        run();
+        EXPECT_EQ(count_of(screen(), "resigns. W 0.5 B 0.0}"), 1) << screen();
+        EXPECT_EQ(ingame, -1);
+        clear_board_state();
+        addchar(5, 0);   // the next case's server window starts empty
+    }
+}
+
 // An undo notice for another game than the one followed changes nothing: the game stays
 // followed and its next move is applied.
 TEST_F(Dispatch, AnUndoForAnotherGameChangesNothing)
