@@ -365,7 +365,8 @@ static void on_removestone(ServerMessage *m)
 
 static void on_disconnect(ServerMessage *m) { drop_to_terminal(m->text); }
 
-static char lastnotice[TEXTSIZE / 40];   // the last game notice shown, "{Game ...}"
+constexpr int NOTICEKEPT = 250;           // a game notice is one short line
+static char lastnotice[NOTICEKEPT];       // the last game notice shown, "{Game ...}"
 
 static void on_matchstart(ServerMessage *m)
 {

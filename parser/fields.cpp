@@ -93,8 +93,8 @@ int parsekibitz(ServerMessage *m, const char *text)
 
 // ---- Undo -------------------------------------------------------------------------------
 
-// A line the undo of a player's move brings: a move line ("15 Game 9 I: ..." or
-// "15   2(B): Pass") read into the record; 0 for any other line.
+// A line the undo of a player's move brings, read into the record: 1 for the game's header
+// ("15 Game 9 I: ..."), 2 for a move ("15   2(B): Pass"), 0 for any other line.
 static int undoneline(ServerMessage *m, const char *line)
 {
     if (strncmp(line, "15 ", 3) != 0)
