@@ -197,7 +197,8 @@ TEST_F(GameClock, TheByoYomiNoticeStartsThePeriodOnTheClock)
          "9:50"},
         {"9 The player carol is now in byo-yomi.9 He has 25 stones and 0 minutes.", "0:00",
          "9:50"},
-        {"9 The player dave is now in byo-yomi.9 He has 25 stones and 1 minutes.", "0:00", "1:00 25"},
+        {"9 The player dave is now in byo-yomi.9 He has 25 stones and 1 minutes.", "0:00",
+         "1:00 25"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.notice);

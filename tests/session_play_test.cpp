@@ -95,7 +95,7 @@ TEST_F(PlaySession, ByoYomiCountsDownAndWarnsAPlayerWhoTypesMoves)
     terminal(s);
     client(s)
         .keys("match bob W 9 1 0\r")
-        .then([] { return boardon && ingame == 3 && maxmove == 1 && !observing; })
+        .then([] { return boardon && ingame == 3 && maxmove == 1 && !observing && answered(); })
         .then(clock_reads(3, "1:10"))
         .then([&rung] {
             rung = bells();
@@ -171,7 +171,7 @@ TEST_F(PlaySession, ClocksRunThroughStatusBoardsAndAnObserversUndo)
     terminal(s);
     client(s)
         .keys("observe 7\r")
-        .then([] { return boardon && observing && maxmove == 2; })
+        .then([] { return boardon && observing && maxmove == 2 && answered(); })
         .then(clock_reads(2, "9:50"))
         .keys("status 7\r")
         .then([] { return needrestore == 1 && has(screen(), captured(1, 2)); })
@@ -187,7 +187,9 @@ TEST_F(PlaySession, ClocksRunThroughStatusBoardsAndAnObserversUndo)
         .keys("unobserve\r")
         .then([] { return !observing && ingame == -1; })
         .keys("observe 7\r")
-        .then([] { return observing && ingame == 7 && maxmove == 2 && needrestore == 0; })
+        .then([] {
+            return observing && ingame == 7 && maxmove == 2 && needrestore == 0 && answered();
+        })
         .then(clock_reads(2, "9:50"))
         .then(later(4000))
         .then(clock_reads(2, "9:46"))
@@ -220,7 +222,7 @@ TEST_F(PlaySession, AnUndoDuringScoringLeavesTheSideTheServerWaitsFor)
     terminal(s);
     client(s)
         .keys("match bob W 9 10 0\r")
-        .then([] { return boardon && ingame == 9 && maxmove == 1; })
+        .then([] { return boardon && ingame == 9 && maxmove == 1 && answered(); })
         .keys("c3\r")
         .then([] { return maxmove == 3 && moves[3].x == PASSMOVE; })
         .then(clock_reads(3, "9:50"))
