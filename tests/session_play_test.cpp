@@ -259,3 +259,37 @@ TEST_F(PlaySession, AnUndoDuringScoringLeavesTheSideTheServerWaitsFor)
     quit(s);
     EXPECT_EQ(run(s), 0);
 }
+
+// A game that goes on from where it was adjourned, loaded by alice (white) or restored by bob:
+// she has not moved in this session, and her clock sounds as it passes 60 seconds all the
+// same: the server named her opponent ("Creating match [5] with bob.", "bob has restored your
+// old game.").
+TEST_F(PlaySession, AResumedGameWarnsBeforeTheUsersFirstMove)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs the games functions";
+    const struct {
+        const char *transcript, *keys;
+    } cases[] = {{"load-5.txt", "load alice-bob\r"}, {"restore-5.txt", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.transcript);
+        plug(exec_files("igs", paths({"session-client.txt", c.transcript, "quit.txt"})));
+        int rung = 0;
+        Session s;
+        terminal(s);
+        client(s)
+            .keys(c.keys)
+            .then([] { return boardon && ingame == 5 && maxmove == 7 && answered(); })
+            .then(clock_reads(3, "9:15"))
+            .then([&rung] {
+                rung = bells();
+                return true;
+            })
+            .then(later(496000))
+            .then(clock_reads(3, "0:59"))
+            .then([&rung] { return bells() == rung + 1; });
+        quit(s);
+        EXPECT_EQ(run(s), 0);
+        vpc_unplug(stubsession::PORT);
+    }
+}
