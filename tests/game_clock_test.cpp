@@ -213,3 +213,33 @@ TEST_F(GameClock, TheByoYomiNoticeStartsThePeriodOnTheClock)
         clear_board_state();
     }
 }
+
+// Another game's status board over the game the user plays: the user's clock counts on unseen
+// and still sounds; the board keeps the other game's figures until the game comes back, with
+// the count.
+TEST_F(GameClock, UnderAnotherGamesStatusBoardTheClockCountsOnAndWarns)
+{
+    game7(0);
+    feed({"15 Game 7 I: carol (0 70 -1) vs dave (0 590 -1)", "15   0(B): E5"});
+    type("c3\r");   // the user's move, white's, still on its way
+    type("status 2\r");
+    std::string block = lines({"22 frank NR  4 300 -1 T 6.5 0", "22 erin NR  3 280 -1 T 6.5 0"});
+    for (int x = 0; x < 9; x++)
+        block += lines({"22  " + std::to_string(x) + ": 333333333"});
+    feedraw(block + lines({"1 6"}));
+    step([] {
+        ASSERT_EQ(needrestore, 1);
+        testing::internal::CaptureStdout();
+    });
+    pass(15000);
+    std::string out;
+    step([&out] {
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(clockof(3), "5:00") << screen();
+        vpc_key(0, SCAN_END);   // back to the game
+    });
+    run();
+    EXPECT_EQ(out, "\a");
+    EXPECT_EQ(clockof(3), "0:55") << screen();
+    EXPECT_EQ(clockof(2), "9:50");
+}
