@@ -156,12 +156,15 @@ long counted(void)
     return elapsed >= (unsigned long)figure ? 0 : figure - (long)elapsed;
 }
 
-// The clock stops: the figure it counted down to is the one kept, so that a redraw shows it.
+// The clock stops: the figure it counted down to is the one kept and the record's, so that a
+// redraw or a step through the game shows it.
 void settle(void)
 {
     if (!running)
         return;
     *(side == 1 ? &kept.btime : &kept.wtime) = (int16_t)counted();
+    if (mesg)
+        putfigures(kept, mesg);
     running = false;
     wakeat(0);
 }
