@@ -76,7 +76,33 @@ std::string captured(int black, int white)
     return want;
 }
 
-class PlaySession : public StubSession {};
+class PlaySession : public StubSession {
+protected:
+    // A game that goes on from where it was adjourned (the stand-in plays transcript; keys are
+    // what the user types for it): alice (white) has not moved in this session when her clock
+    // passes 60 seconds. Each run of the program is a test of its own: the program's globals
+    // start fresh once per process.
+    void resumed(const char *transcript, const char *keys)
+    {
+        plug(exec_files("igs", paths({"session-client.txt", transcript, "quit.txt"})));
+        int rung = 0;
+        Session s;
+        terminal(s);
+        client(s)
+            .keys(keys)
+            .then([] { return boardon && ingame == 5 && maxmove == 7 && answered(); })
+            .then(clock_reads(3, "9:15"))
+            .then([&rung] {
+                rung = bells();
+                return true;
+            })
+            .then(later(496000))
+            .then(clock_reads(3, "0:59"))
+            .then([&rung] { return bells() == rung + 1; });
+        quit(s);
+        EXPECT_EQ(run(s), 0);
+    }
+};
 
 }  // namespace
 
@@ -260,36 +286,18 @@ TEST_F(PlaySession, AnUndoDuringScoringLeavesTheSideTheServerWaitsFor)
     EXPECT_EQ(run(s), 0);
 }
 
-// A game that goes on from where it was adjourned, loaded by alice (white) or restored by bob:
-// she has not moved in this session, and her clock sounds as it passes 60 seconds all the
-// same: the server named her opponent ("Creating match [5] with bob.", "bob has restored your
-// old game.").
-TEST_F(PlaySession, AResumedGameWarnsBeforeTheUsersFirstMove)
+// A game alice loads or bob restores: her clock sounds before her first move, for the server
+// named her opponent ("Creating match [5] with bob.", "bob has restored your old game.").
+TEST_F(PlaySession, ALoadedGameWarnsBeforeTheUsersFirstMove)
 {
     if (!games_built())
         GTEST_SKIP() << "needs the games functions";
-    const struct {
-        const char *transcript, *keys;
-    } cases[] = {{"load-5.txt", "load alice-bob\r"}, {"restore-5.txt", ""}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.transcript);
-        plug(exec_files("igs", paths({"session-client.txt", c.transcript, "quit.txt"})));
-        int rung = 0;
-        Session s;
-        terminal(s);
-        client(s)
-            .keys(c.keys)
-            .then([] { return boardon && ingame == 5 && maxmove == 7 && answered(); })
-            .then(clock_reads(3, "9:15"))
-            .then([&rung] {
-                rung = bells();
-                return true;
-            })
-            .then(later(496000))
-            .then(clock_reads(3, "0:59"))
-            .then([&rung] { return bells() == rung + 1; });
-        quit(s);
-        EXPECT_EQ(run(s), 0);
-        vpc_unplug(stubsession::PORT);
-    }
+    resumed("load-5.txt", "load alice-bob\r");
+}
+
+TEST_F(PlaySession, ARestoredGameWarnsBeforeTheUsersFirstMove)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs the games functions";
+    resumed("restore-5.txt", "");
 }
