@@ -564,7 +564,8 @@ static void hm_error(ServerMessage *m) { hm_text(m, txt_cols[7]); }
 static void hm_info(ServerMessage *m)
 {
     removed_game(m);
-    hm_text(m, txt_cols[0]);
+    if (!show_byoyomi(m))
+        hm_text(m, txt_cols[0]);
 }
 
 static void hm_say(ServerMessage *m)
