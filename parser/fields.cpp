@@ -72,31 +72,85 @@ int parsekibitz(ServerMessage *m, const char *text)
 
 // ---- Undo -------------------------------------------------------------------------------
 
-int parseundo(const char *text, int16_t *gamenum, int *follows)
+// A line the undo of a player's move brings, read into the record: 1 for the game's header
+// ("15 Game 9 I: ..."), 2 for a move ("15   2(B): Pass"), 0 for any other line.
+static int undoneline(ServerMessage *m, const char *line)
+{
+    if (strncmp(line, "15 ", 3) != 0)
+        return 0;
+    if (parsemove(m, line + 3) == 0)
+        return 2;   // a move
+    return 1;       // the header
+}
+
+// What the lines after an undo have told so far. The move line fills the point fields: the
+// record's own are put back once the lines are over.
+static struct {
+    int16_t x, y, colour, game;
+    int16_t standing, sx, sy, scolour;
+} undone;
+
+int parseundo(ServerMessage *m, const char *text, int *follows)
 {
     char col;
     long n;
     char word[8];
     char close;
 
+    // Nothing says yet which move stands last: the observers' form names the move taken back.
+    m->moveno = -1;
     // The undo of a stone, and the undo of a pass, which today's servers send in the same way:
     // both are followed by the game's header line, the last move that still stands and an
-    // empty line, which the reader drops.
+    // empty line, which the reader hands to parseundone. The header's clocks and the standing
+    // move go into the record: the undo may take back a move the players never got (the second
+    // pass that began the scoring), and only the standing move says where the game is. When no
+    // move stands, the empty line comes right after the header: the reading ends there, so that
+    // the line after it (the prompt, or the opponent's next move) is not taken too, nor waited
+    // for.
     bool stone = scan(text, UNDOSTONEFORMAT, &col, &n) == 2;
     bool pass = !stone &&
                 scan(text, UNDOPASSFORMAT, word, &close) == 2 &&
                 strcmp(word, "Pass") == 0;
     if (stone || pass) {
+        undone = {m->x, m->y, m->color, m->gamenum, -1, 0, 0, 0};
         *follows = FOLLOWUNDO;
         return 0;
     }
     if (scan(text, UNDOHCAPFORMAT, &n) == 1)
         return 0;
     if (scan(text, UNDOGAMEFORMAT, &n) == 1) {
-        *gamenum = clamp16(n);
+        m->gamenum = clamp16(n);
         return 0;
     }
     return 1;
+}
+
+void parseundone(ServerMessage *m, int i, const char *line)
+{
+    if (i > 0 && line[0] == '\0') {
+        if (undone.standing < 0 && i == 1)
+            undone.standing = 0;   // no move stands
+        return;
+    }
+    const int what = undoneline(m, line);
+    if (what == 1 && i == 0)
+        undone.game = movegame;
+    if (what == 2 && i == 1) {
+        undone.standing = m->moveno;
+        undone.sx = m->x;
+        undone.sy = m->y;
+        undone.scolour = m->color;
+    }
+}
+
+void undodone(ServerMessage *m)
+{
+    const bool stands = undone.standing > 0;
+    m->x = stands ? undone.sx : undone.x;
+    m->y = stands ? undone.sy : undone.y;
+    m->color = stands ? undone.scolour : undone.colour;
+    m->gamenum = undone.game;
+    m->moveno = undone.standing;
 }
 
 // ---- Moves ------------------------------------------------------------------------------

@@ -215,7 +215,7 @@ int classifyline(ServerMessage *m, const char *line)
             return 0;
         break;
     case UNDO:
-        if (parseundo(text, &m->gamenum, &following) != 0)
+        if (parseundo(m, text, &following) != 0)
             return 0;
         break;
     case MOVE:
@@ -297,9 +297,14 @@ static int readfollowing(ServerMessage *m)
             parserestored(m, i, followbuf, r == 0);
         if (r == 0)
             break;
-        if (what == FOLLOWUNDO && i > 0 && followbuf[0] == '\0')
-            break;
+        if (what == FOLLOWUNDO) {
+            parseundone(m, i, followbuf);
+            if (i > 0 && followbuf[0] == '\0')
+                break;
+        }
     }
+    if (what == FOLLOWUNDO)
+        undodone(m);
     return 1;
 }
 

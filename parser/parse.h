@@ -118,7 +118,13 @@ int parsekibitz(ServerMessage *m, const char *text);
 // after a restored game, which parserestored reads.
 enum Following { FOLLOWNONE, FOLLOWUNDO, FOLLOWRESTORED };
 constexpr int FOLLOWLINES = 3;
-int parseundo(const char *text, int16_t *gamenum, int *follows);
+// The undo of a move. A player's form ends with the move that now stands last: its number in
+// moveno (0: none stands) with its point and colour, the header's clocks in the clock fields;
+// moveno -1 when the line does not say (the observers' form). The lines after it go to
+// parseundone one by one (i from 0), then undodone once they are over, however they ended.
+int parseundo(ServerMessage *m, const char *text, int *follows);
+void parseundone(ServerMessage *m, int i, const char *line);
+void undodone(ServerMessage *m);
 void parserestored(ServerMessage *m, int i, const char *line, bool ended);
 int parsemove(ServerMessage *m, const char *text);
 int parsewho(ServerMessage *m, const char *text);
