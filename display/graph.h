@@ -6,7 +6,7 @@
 extern int vd_set[4];          // BGI driver, mode, screen width, height
 extern int monochrome;         // 0 full colour, 1 grey scale, 2 monochrome
 extern int bright_board;       // yellow (1) or brown (0) board
-extern int faces;             // face markers of the board display: 0, 1, 2
+extern int faces;              // face markers of the board display: 0, 1, 2
 extern int outlining;          // white stones outlined in graphics
 extern int gra_color[8];
 extern int term_attr[16];      // terminal-mode attributes by rendition flags; [0] plain

@@ -4,10 +4,9 @@
 #include "board/board.h"
 #include "parser/parse.h"
 
-
 // --- Following games ---------------------------------------------------------------------
 // startgame, observegame, setgame, unfollow, gameover and putboard change ingame and observing
-// (common/mode.h).
+// (base/mode.h).
 int startgame(int g);
 void getmoves(void);
 int observegame(int g);
