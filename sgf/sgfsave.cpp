@@ -168,11 +168,15 @@ void localsave(const char *name)
             return;
     }
     // The game is written to a new file beside the old one, which it replaces only once all of
-    // it is on the disk: a full disk never costs the game saved there before.
+    // it is on the disk: a full disk never costs the game saved there before. In a folder that
+    // takes no new file the old one is written over in place.
     const bool existed = access(used, 0) == 0;
     ReplaceFile rf;
     if (replace_open(&rf, used) != 0) {
-        putstr("error opening sgf file", txt_cols[1]);
+        char msg[120];
+        snprintf(msg, sizeof msg, "error opening sgf file: %s",
+                 errno == EINVAL ? "not a regular file" : strerror(errno));
+        putstr(msg, txt_cols[1]);
         sgflogname(name, used);
         return;
     }
@@ -183,8 +187,10 @@ void localsave(const char *name)
     fputs(";\n)\n", f);
     if (replace_close(&rf) != 0) {
         char msg[SGFNAMESIZE + 120];
-        snprintf(msg, sizeof msg, "error writing sgf file: %s; %s\n", strerror(errno),
-                 existed ? "the file is as it was" : "nothing was saved");
+        const char *left = rf.inplace ? "the file may be cut short"
+                           : existed  ? "the file is as it was"
+                                      : "nothing was saved";
+        snprintf(msg, sizeof msg, "error writing sgf file: %s; %s\n", strerror(errno), left);
         putstr(msg, txt_cols[1]);
     }
 }

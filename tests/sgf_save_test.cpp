@@ -185,7 +185,8 @@ TEST_F(SgfTest, NamesThatCantBeUsed)
     setgame("w", "1d", "b", "1k", 0, 0.5f, 19);
     // A file that can't be opened for writing.
     localsave("nodir/x.sgf");
-    EXPECT_EQ(messages(), std::vector<std::string>{"error opening sgf file"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"error opening sgf file: No such file or directory"});
     EXPECT_NE(logtext().find("File name: 'nodir/x.sgf'-'nodir/x.sgf'\n"), std::string::npos);
 
     // 127 characters fit the name buffer, 128 don't. A backslash is kept as it is.
