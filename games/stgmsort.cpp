@@ -22,6 +22,14 @@
 
 GameRecord curgame;
 
+int setkomi(float k)
+{
+    if (!(k >= -KOMIMAX && k <= KOMIMAX))   // false for nan too
+        return 0;
+    curgame.komi = k;
+    return 1;
+}
+
 namespace {
 
 constexpr int CMDSIZE = LOCALSIZE + 16;           // a command word, a typed name, the line end
@@ -232,7 +240,7 @@ int startgame(int g)
     copyfield(curgame.brank, sizeof curgame.brank, e.brank);
     copyfield(curgame.wrank, sizeof curgame.wrank, e.wrank);
     curgame.handicap = e.handicap;
-    curgame.komi = e.komi;
+    setkomi(e.komi);
     curgame.size = e.size;
     // 7. The server ends an observation when the same game is observed a second time.
     if (observing) {

@@ -94,6 +94,17 @@ TEST_F(Dispatch, KomiIsKeptForTheGame)
     EXPECT_TRUE(has(screen(), "Set the komi to 0.5."));
 }
 
+// A komi that is no finite number in range leaves the game's komi as it was; the server's line
+// is still shown.
+TEST_F(Dispatch, AKomiThatIsNoNumberKeepsTheOldOne)
+{
+    feed({"9 Komi is now set to 6.5", "9 Komi is now set to nan", "9 Set the komi to 1e308.",
+          "9 Komi is now set to -inf", "9 Set the komi to 99999."});
+    run();
+    EXPECT_FLOAT_EQ(curgame.komi, 6.5f);
+    EXPECT_TRUE(has(screen(), "Komi is now set to nan")) << screen();
+}
+
 TEST_F(Dispatch, BeepsForSaysTellsAndTheServersBeep)
 {
     saybeep = 1;
