@@ -36,13 +36,22 @@ constexpr const char *hcappoints[10] = {
 
 // A name or rank inside a value: the two characters that end or escape a value are escaped,
 // so that a name read from a file ("a\]b" gives "a]b") is written back as it was read. Names
-// from the server never hold them, and are written unchanged.
+// are simple text, in which SGF makes every white space a blank: tabs and line ends are written
+// as blanks, and the other control characters (ESC, BEL...) that a server or a file may have
+// put in a name are dropped, so that showing the file on a terminal does nothing to it.
 void putvalue(FILE *f, const char *s)
 {
     for (; *s; s++) {
-        if (*s == ']' || *s == '\\')
+        const unsigned char c = (unsigned char)*s;
+        if (c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            fputc(' ', f);
+            continue;
+        }
+        if (c < ' ' || c == 127)
+            continue;
+        if (c == ']' || c == '\\')
             fputc('\\', f);
-        fputc(*s, f);
+        fputc(c, f);
     }
 }
 
