@@ -332,6 +332,7 @@ int observegame(int g)
             break;
     }
     // The game's moves are on their way; the whole list is fetched once they have passed.
+    answerline();
     if (waitprompt(1))
         return waitlost ? -1 : 1;
     if (d_mode == 1)
