@@ -61,6 +61,12 @@ static void drawline(void)
     addcharline(markcol(), '_');
 }
 
+void showline(void)
+{
+    if (d_mode != 0)
+        drawline();
+}
+
 // A finished line: what it is decides where it goes. The command line is free again before the
 // line is carried out: a command that waits for the server's answer keeps the keyboard, and
 // what is typed meanwhile builds the next line, which stays on the command line after the wait.
@@ -83,8 +89,7 @@ static void finish_line(void)
     } else
         process(line, 1);
     // The command may have redrawn the screen around the line typed during its wait.
-    if (d_mode != 0)
-        drawline();
+    showline();
 }
 
 void doservermode(char ch)

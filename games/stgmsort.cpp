@@ -192,6 +192,7 @@ void putboard(int g, int keepmoves)
     board_displayed(curgame.size);
     addchar(5, 0);
     show_stat(0);   // the board's drawing took the whole screen, the status line too
+    showline();     // and the command line, which may hold a line typed during a wait
 }
 
 // --- Starting a game -------------------------------------------------------------------------

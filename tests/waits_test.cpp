@@ -310,3 +310,24 @@ TEST_F(Waits, TextTypedDuringAWaitStaysOnTheCommandLineUntilEnter)
     sends("say hi\n");
     run();
 }
+
+// The same for a wait the server starts (a match): the line typed meanwhile is on the command
+// line beside the board once the game is up.
+TEST_F(Waits, TextTypedDuringAMatchsWaitStaysOnTheCommandLine)
+{
+    feed({"9 Creating match [5] with bob."});
+    sends("\n");
+    type("say hi");
+    feed({"1 5"});
+    sends("games 5\n");
+    feed({"7 [##]  white name [ rk ] black name [ rk ] (Move size H Komi BY FR) (###)\r\n7 [ 5]"
+          "         Ruy [ 3d*] vs.       Kaori [ 2d*] (  0   19  0  5.5 12  I) (  3)\r\n1 6"});
+    step([] {
+        EXPECT_EQ(ingame, 5);
+        EXPECT_STREQ(local, "say hi");
+        EXPECT_TRUE(has(screen(), "say hi_")) << screen();
+    });
+    type("\r");
+    sends("say hi\n");
+    run();
+}
