@@ -231,3 +231,28 @@ TEST_F(SafeFiles, AReadOnlyFriendsListIsUsedAsItStands)
         << screen();
     closelistfile();
 }
+
+// Written in place, a list larger than any buffer is read as it is written over: nothing of it
+// is lost or doubled, whether a name goes or comes.
+TEST_F(SafeFiles, ALargeListWrittenInPlaceKeepsEveryName)
+{
+    ASSERT_TRUE(obey_permissions());
+    std::string names, without;
+    for (int i = 0; i < 5000; i++) {
+        const std::string n = "friend" + std::to_string(i) + "\n";
+        names += (i % 7 ? "" : "  ") + n;   // hand-written blanks, dropped on a rewrite
+        if (i != 3)
+            without += n;
+    }
+    writefile("zaviklog.lst", names);
+    openlistfile();
+    {
+        FolderMode ro(dir.file("."), 0555);
+        removelist("friend3");
+        EXPECT_EQ(readfile("zaviklog.lst"), without);
+        addlist("frankie");
+        EXPECT_EQ(readfile("zaviklog.lst"), without + "frankie\n");
+    }
+    EXPECT_FALSE(contains(screen(), "Can not")) << screen();
+    closelistfile();
+}
