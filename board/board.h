@@ -67,7 +67,10 @@ void showtitles(void);                // "name (rank)" of both players of curgam
 extern int savemaxmove;
 extern int savemaxflag;
 
-void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo);
+// Results of makemove: the move is in the list; it is not (outside the list); it is not, and it
+// is a move of an observed game that has run past the list, which is no more to be followed.
+constexpr int MOVE_KEPT = 0, MOVE_NOTKEPT = 1, MOVE_PASTLIST = 2;
+int makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo);
 void undo(void);
 int forward(int n);
 int backward(int n);

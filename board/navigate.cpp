@@ -48,23 +48,33 @@ static void announce(int x, int y, int moveno, uint8_t color)
 // Game updates
 // ============================================================================================
 
-void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo)
+int makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo)
 {
     // 1. Gaps and resent moves show only in the debug log.
     if (moveno != maxmove + 1)
         dlog("Move (%d) recieved, (%d) expected\n", moveno, maxmove + 1);
     if (maxmove == 0)
         overflownoticed = 0;
-    // The list holds moves 0 to 499; anything else is not recorded and the board stays.
+    // The list holds moves 0 to 499; anything else is not recorded and the board stays. An
+    // observed game that runs past the list is no longer to be followed: the user is told why,
+    // rather than watching a board that stopped, and the caller stops following it.
     if (moveno < 0 || moveno > LASTMOVE) {
         dlog("Move %d not recorded\n", moveno);
-        if (!overflownoticed) {
+        if (observing && ingame != -1) {
+            char line[120];
+            snprintf(line, sizeof line,
+                     "%%Move %d not kept (%d at most): game %d is no longer observed\n", moveno,
+                     LASTMOVE, ingame);
+            putstr(line, txt_cols[1]);
+            overflownoticed = 1;
+            return MOVE_PASTLIST;
+        } else if (!overflownoticed) {
             char line[80];
             snprintf(line, sizeof line, "%%Move %d not kept (%d at most)\n", moveno, LASTMOVE);
             putstr(line, txt_cols[1]);
             overflownoticed = 1;
         }
-        return;
+        return MOVE_NOTKEPT;
     }
     // 2. Remember the move on display; the new move moves the display (live) unless step 3 finds
     // it beyond the end of the list while an earlier position is shown.
@@ -107,6 +117,7 @@ void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int 
     movenum = live ? maxmove : shown;
     // 9. Show the position of the move on display.
     construct(movenum);
+    return MOVE_KEPT;
 }
 
 void undo(void)

@@ -334,8 +334,8 @@ static void on_info(ServerMessage *m)
 
 static void on_komi(ServerMessage *m)
 {
-    curgame.komi = m->komi;
-    showkomi(m->komi);
+    setkomi(m->komi);
+    showkomi(curgame.komi);
     on_info(m);
 }
 
@@ -430,7 +430,7 @@ static void on_move(ServerMessage *m)
     lastnotice[0] = '\0';   // the game goes on: its end is still to be told
     cursor_off();
     restgame();
-    makemove(m->x, m->y, m->moveno, (uint8_t)m->color, m->btime, m->bbyo, m->wtime, m->wbyo);
+    followmove(m->x, m->y, m->moveno, (uint8_t)m->color, m->btime, m->bbyo, m->wtime, m->wbyo);
     cursor_on();
     clock_start();
 }
@@ -475,7 +475,7 @@ static void on_undo(ServerMessage *m)
             undo();
         }
         if (m->moveno > 0)
-            makemove(m->x, m->y, m->moveno, (uint8_t)m->color, m->btime, m->bbyo, m->wtime,
+            followmove(m->x, m->y, m->moveno, (uint8_t)m->color, m->btime, m->bbyo, m->wtime,
                      m->wbyo);
     }
     cursor_on();

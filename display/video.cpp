@@ -371,6 +371,22 @@ void addchar(int ch, int colour)
     textpos = 0;
 }
 
+void drawline(void)
+{
+    const int len = (int)strlen(local);
+    const int first = len + 1 > linesize() ? len + 1 - linesize() : 0;
+    clrline();
+    for (int i = first; i < len; i++)
+        addcharline(i - first + 1, (unsigned char)local[i]);
+    addcharline(markcol(), '_');
+}
+
+void showline(void)
+{
+    if (d_mode != 0)
+        drawline();
+}
+
 // In graphics the server text is written by position, not through the console's window.
 void setserverwin(void)
 {

@@ -32,6 +32,12 @@ constexpr int PREFIXSIZE = 21;
 extern char local[LOCALSIZE];   // the command line being typed
 extern char *loc;               // where the next typed character goes
 extern char prefix[PREFIXSIZE]; // put in front of every line sent to the server
+// The whole field drawn again: the line while it fits, otherwise as much of its end as fits
+// before the cursor mark in the field's last column.
+void drawline(void);
+// The command line drawn again as it stands, after something has drawn over it (a board going
+// up while a line was typed during a wait); nothing in terminal mode.
+void showline(void);
 
 // The longest text putstr and the pager show whole (the who list is the longest the program
 // has); every byte may be shown as two.

@@ -1,4 +1,5 @@
-// The followed game's board put back after a status board, and drawn again whole.
+// The followed game's moves onto the board, its board put back after a status board, and
+// drawn again whole.
 #include <cstdio>
 #include "base/dlog.h"
 #include "base/mode.h"
@@ -7,6 +8,14 @@
 #include "display/video.h"
 #include "games/gameclock.h"
 #include "games/stgmsort.h"
+
+void followmove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo)
+{
+    if (makemove(x, y, moveno, color, btime, bbyo, wtime, wbyo) == MOVE_PASTLIST) {
+        unobserve(ingame);
+        unfollow();
+    }
+}
 
 // A size outside 1 to 19 means no game has been set up: the board stays at the size shown.
 void restoreboardsize(void)

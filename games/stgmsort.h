@@ -4,6 +4,12 @@
 #include "board/board.h"
 #include "parser/parse.h"
 
+// The komi of curgame becomes k when k is a finite number of points within KOMIMAX either way;
+// anything else (nan, inf, 1e30, however a server or a file came by it) leaves it as it was.
+// 1 when k was taken.
+constexpr float KOMIMAX = 1000;
+int setkomi(float k);
+
 // --- Following games ---------------------------------------------------------------------
 // startgame, observegame, setgame, unfollow, gameover and putboard change ingame and observing
 // (base/mode.h).
@@ -31,6 +37,9 @@ extern int gameended;
 // observing 0, its number, titles and komi, the cursor in its centre and an empty server
 // window. keepmoves: the move list just read stays; otherwise it starts empty.
 void putboard(int g, int keepmoves);
+// A move of the followed game onto the board (makemove); an observed game whose moves have run
+// past the move list is no longer followed, and the server is told to stop sending it.
+void followmove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo);
 // After a status board (needrestore), the followed game's board again: at its own size, with
 // its own list when the status board's size emptied it (followed.cpp).
 void restoreboardsize(void);
