@@ -1,5 +1,6 @@
-// Graphics board, colour schemes of both display modes (text palette, terminal attributes,
-// graphics colours), adapter selection and the mapping of a mouse click to a board point.
+// The graphics display (opening it, the stone images, the full redraw), colour schemes of both
+// display modes (text palette, terminal attributes, graphics colours), adapter selection and
+// the mapping of a mouse click to a board point. The graphics board's drawing is graphview.cpp.
 #include "display/graph.h"
 
 #include <cmath>

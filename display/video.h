@@ -1,5 +1,6 @@
 // Display: the client-mode screen layout, the server text window with its line store and word
-// wrap, the command and prefix lines, the pager, the beeps; and the character board.
+// wrap, the command and prefix lines, the pager, the beeps; and the board display's entry
+// points, which hand the drawing to the board view (view.h).
 #pragma once
 #include <cstdint>
 #include "platform/conio.h"
