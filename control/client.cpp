@@ -811,5 +811,10 @@ void client_mode(void)
             clientkey();
         mousemove();
         clock_tick();
+        char lost[96];
+        if (lost_output(lost, sizeof lost)) {
+            strcat(lost, "\n");
+            putstr(lost, txt_cols[7]);
+        }
     }
 }

@@ -64,6 +64,7 @@ public:
 
     int timeout_ms() const override;
     void service() override;
+    unsigned long dropped() const override { return out_box_.dropped(); }
 
 private:
     bool reading() const { return out_ >= 0 && rts_ && !xoff_ && rx_.room() > 0; }
