@@ -46,6 +46,17 @@ bool set(const char *var)
     return v && *v;
 }
 
+// The host's signals stay the program's (Ctrl-Break); the screen saver may run; the window is
+// drawn through the X server's shared memory, without an OpenGL context (which SDL would
+// otherwise make once to test the drivers: some 70 MB and two dozen threads). SDL_Quit forgets
+// them: they are set again before each SDL_Init.
+void set_hints()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 // SDL's drivers that show nothing: taken only when $SDL_VIDEODRIVER names them, never as the
 // last resort SDL would otherwise make of them when the display cannot be reached.
 constexpr const char *unseen_drivers[] = {"offscreen", "dummy", "evdev"};
@@ -67,6 +78,7 @@ bool init_shown_driver(char *err, size_t errlen)
         const char *name = SDL_GetVideoDriver(i);
         if (!name || unseen_driver(name))
             continue;
+        set_hints();
         SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
         if (SDL_Init(SDL_INIT_VIDEO) == 0)
             return true;
@@ -74,7 +86,6 @@ bool init_shown_driver(char *err, size_t errlen)
         snprintf(why + len, sizeof why - len, "%s%s", len ? "; " : "", SDL_GetError());
         SDL_Quit();
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     const char *var = set("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY";
     snprintf(err, errlen, "no window: the display %s=%s cannot be reached (%s)", var, getenv(var),
              why[0] ? why : "no video driver that shows a window");
@@ -173,12 +184,7 @@ bool WindowPresenter::start(char *err, size_t errlen)
         snprintf(err, errlen, "no window: %s", why);
         return false;
     }
-    // The host's signals stay the program's (Ctrl-Break); the screen saver may run; the window
-    // is drawn through the X server's shared memory, without an OpenGL context (which SDL
-    // would otherwise make once to test the drivers: some 70 MB and two dozen threads).
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    set_hints();
     if (set("SDL_VIDEODRIVER")) {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             snprintf(err, errlen, "no window: %s", SDL_GetError());
