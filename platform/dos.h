@@ -64,7 +64,7 @@ constexpr int COMLINE_REDIAL = 2;
 int comline(unsigned port);
 // Bytes sent to the COM port at I/O address `port` that its line dropped because the far end
 // took nothing (the line holds a bounded backlog and never makes the program wait). Each loss
-// is reported once, when the drops have paused: its bytes, then 0 until the next loss.
+// is reported once, when the drops have paused: its bytes, then 0 until bytes are dropped again.
 unsigned long comlost(unsigned port);
 
 // Ctrl-Break (a key of the presenter, and SIGINT, SIGTERM, SIGHUP): while the program waits in

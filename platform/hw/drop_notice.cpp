@@ -1,12 +1,11 @@
 // The telling of output a COM port's device dropped.
 #include "platform/hw/drop_notice.h"
 
-void DropNotice::watch(unsigned long dropped, bool backlog, long long now)
+void DropNotice::watch(unsigned long dropped, long long now)
 {
     if (dropped < seen_) {            // a new connection counts from 0
         seen_ = base_ = dropped;
         last_drop_ = -1;
-        told_ = false;
     }
     if (dropped > seen_) {
         if (last_drop_ < 0)
@@ -14,25 +13,19 @@ void DropNotice::watch(unsigned long dropped, bool backlog, long long now)
         seen_ = dropped;
         last_drop_ = now;
     }
-    // The far end has taken everything: a loss after this is a new one.
-    if (!backlog && told_) {
-        last_drop_ = -1;
-        told_ = false;
-        base_ = seen_;
-    }
 }
 
 unsigned long DropNotice::take(long long now)
 {
-    if (last_drop_ < 0 || told_ || now - last_drop_ < DROP_QUIET_MS)
+    if (last_drop_ < 0 || now - last_drop_ < DROP_QUIET_MS)
         return 0;
-    told_ = true;
+    last_drop_ = -1;
     return seen_ - base_;
 }
 
 int DropNotice::timeout_ms(long long now) const
 {
-    if (last_drop_ < 0 || told_)
+    if (last_drop_ < 0)
         return -1;
     // Once due it waits for the program to ask (comlost), which it does when it next looks at
     // the line: the clock has done its part, and a program that is not asking just now must not

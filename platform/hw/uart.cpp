@@ -141,7 +141,7 @@ long long now_ms()
 
 void watch_drops(Uart &u, long long now)
 {
-    u.drops.watch(u.dev->dropped(), u.dev->write_fd() >= 0, now);
+    u.drops.watch(u.dev->dropped(), now);
 }
 
 // The receiver takes the device's next byte when its buffer is free and RTS allows it.
