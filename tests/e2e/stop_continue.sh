@@ -47,6 +47,7 @@ for sig in TSTP STOP; do
     wait_modes "$run_flags" "$run_modes" ||
         fail "fg after SIG$sig: '$(pane_flags)' '$(modes)', not '$run_flags' '$run_modes'"
     wait_pane "Use F3" || fail "fg after SIG$sig: the screen is not drawn again"
+    for _ in $(seq 250); do pane | grep -q "Stopped\|shell>" || break; sleep 0.02; done
     pane | grep -q "Stopped\|shell>" && fail "fg after SIG$sig: the shell's text is still shown"
 done
 
