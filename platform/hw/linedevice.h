@@ -38,6 +38,10 @@ public:
     // What the line asks of a terminal program on the computer's side (LINE_ECHO,
     // LINE_REDIAL), as comline() in dos.h tells the program.
     virtual int terminal_needs() const { return 0; }
+    // Bytes sent that the device dropped because its far end had not taken what it held
+    // before (a bounded backlog), counted since the device was made (or since its connection
+    // was made again).
+    virtual unsigned long dropped() const { return 0; }
 };
 
 // A network server that does not echo what is typed (a telnet server that has not taken the

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <sys/types.h>
 #include "platform/hw/linedevice.h"
 
 std::unique_ptr<LineDevice> make_modem_line(char *err, size_t errlen);
@@ -21,3 +22,11 @@ int check_practice_line(char *err, size_t errlen);
 class FarEnd;
 // A telnet line on a connected socket; far, when given, is ended after the line closes.
 std::unique_ptr<LineDevice> make_telnet_line(int fd, std::unique_ptr<FarEnd> far);
+
+// The process groups of the far ends started as children (each led by the child, noted from
+// its start until it is reaped, so that the number cannot stand for anyone else's group).
+void line_note_far_group(pid_t leader);
+void line_forget_far_group(pid_t leader);
+// Ends every noted group at once, without waiting: for a signal that ends the program, whose
+// handler may call this (it is async-signal-safe).
+void line_kill_far_groups();
