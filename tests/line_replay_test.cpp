@@ -41,11 +41,14 @@ void send(LineDevice &dev, const std::string &bytes)
 }
 
 // A session as the dump file holds it: what the program wrote for people, the records of the
-// received bytes, and the strings it sent (one of them a prefix without its line end).
+// received bytes (the far end's echo of a login typed in terminal mode among them), and the
+// strings it sent: a terminal's answer, then a prefix and its line.
 const char SESSION[] =
     "Creating dump file: dump1.qev\n"
     "@rx 1000 Login: \n"
     "@rx 1040 \\x1B[1mwelcome\\\\back\\r\\n\n"
+    ">\x1b[2;7R<\n"
+    "@rx 1060 guest\\r\\n\n"
     ">toggle client true\n<\n"
     "PutString:(0)'1 5'\n"
     "1 5\n"
@@ -78,9 +81,11 @@ TEST_F(ReplayLine, EachChunkWaitsForTheLinesSentBeforeIt)
     auto dev = open(dir.file("dump1.qev") + ",fast");
     ASSERT_NE(dev, nullptr);
     EXPECT_TRUE(dev->carrier());
-    EXPECT_EQ(take(*dev), "Login: \x1b[1mwelcome\\back\r\n");
+    EXPECT_EQ(take(*dev), "Login: \x1b[1mwelcome\\back\r\nguest\r\n");
     EXPECT_EQ(dev->timeout_ms(), -1);                 // nothing is due until F3
-    send(*dev, "guest\r\ntoggle client\n");          // not the line it waits for
+    // The terminal's cursor report, the login typed in terminal mode (not in the log), and
+    // a line that is not the one it waits for.
+    send(*dev, "\x1b[2;7Rguest\r\ntoggle client\n");
     EXPECT_EQ(take(*dev), "");
     send(*dev, "toggle client true\n");
     EXPECT_EQ(take(*dev), "1 5\r\n");

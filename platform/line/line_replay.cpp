@@ -7,7 +7,8 @@
 // program has sent the lines that had been sent before it in the recording, so that the user
 // who watches (or a key script) steps through the session as it went: F3's "toggle client
 // true" before the client-mode lines, a command before its answer. Lines the program sends
-// that the recording does not have are passed over. After the last chunk the line stays up and
+// that the recording does not have are passed over; a line counts when it ends as the logged
+// one does (what was typed in terminal mode is not in the log). After the last chunk the line stays up and
 // silent, so that the end can be looked at. RTS held low holds the replay too.
 #include "platform/line/line.h"
 #include "platform/line/line_io.h"
@@ -81,6 +82,8 @@ public:
         return false;
     }
     const std::string &line() const { return done_; }
+    size_t pending() const { return cur_.size(); }   // the bytes of a line not ended yet
+    void drop_pending() { cur_.clear(); }
 
 private:
     std::string cur_, done_;
@@ -114,9 +117,13 @@ public:
 
     void send(unsigned char b) override
     {
-        if (!cutter_.take(b))
+        if (!cutter_.take(b) || matched_ >= sent_.size())
             return;
-        if (matched_ < sent_.size() && cutter_.line() == sent_[matched_]) {
+        // What was typed before the line without a trace in the log may begin it; an empty
+        // line must be one.
+        const std::string &line = cutter_.line(), &want = sent_[matched_];
+        if (line.size() >= want.size() && (!want.empty() || line.empty()) &&
+            line.compare(line.size() - want.size(), want.size(), want) == 0) {
             matched_++;
             arm(line_clock_ms());
         }
@@ -151,7 +158,9 @@ private:
     }
 
     std::vector<Chunk> chunks_;
-    std::vector<std::string> sent_;   // the lines the recording sent, in order
+    // The lines the recording sent, in order. The keys of terminal mode go to the line without
+    // a trace in the log, so a line the program sends counts when it ends as the logged one.
+    std::vector<std::string> sent_;
     bool fast_;
     size_t next_ = 0, pos_ = 0;       // the chunk being given and the byte in it
     size_t matched_ = 0;              // recorded sent lines the program has sent again
@@ -162,21 +171,24 @@ private:
     LineCutter cutter_;
 };
 
-// A sent string of the log, ">TEXT<": TEXT may hold line ends, so it can run over several
-// lines of the file. false when the line does not start one.
-bool read_sent(std::ifstream &f, std::string line, std::string &text)
+bool is_record(const std::string &line) { return line.compare(0, 3, "@rx") == 0; }
+
+// A sent string of the log at lines[i], ">TEXT<": TEXT may hold line ends, so it can run over
+// a few lines of the file. The number of lines it takes, 0 when there is none.
+size_t read_sent(const std::vector<std::string> &lines, size_t i, std::string &text)
 {
-    if (line.empty() || line[0] != '>')
-        return false;
-    text = line.substr(1);
-    for (int more = 0; text.empty() || text.back() != '<'; more++) {
-        if (more >= 3 || !std::getline(f, line))
-            return false;
+    if (lines[i].empty() || lines[i][0] != '>')
+        return 0;
+    text = lines[i].substr(1);
+    size_t j = i;
+    while (text.empty() || text.back() != '<') {
+        if (j + 1 >= lines.size() || j - i >= 3 || is_record(lines[j + 1]))
+            return 0;
         text += '\n';
-        text += line;
+        text += lines[++j];
     }
     text.pop_back();
-    return true;
+    return j - i + 1;
 }
 
 }  // namespace
@@ -201,16 +213,26 @@ std::unique_ptr<LineDevice> make_replay_line(const char *spec, char *err, size_t
     }
     std::vector<Chunk> chunks;
     std::vector<std::string> sent;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(f, line);)
+        lines.push_back(line);
     LineCutter cutter;
     long bad = 0;
-    std::string line, text;
-    while (std::getline(f, line)) {
-        if (read_sent(f, line, text)) {
+    for (size_t i = 0; i < lines.size(); i++) {
+        const std::string &line = lines[i];
+        std::string text;
+        if (size_t used = read_sent(lines, i, text)) {
             for (unsigned char b : text)
                 if (cutter.take(b))
                     sent.push_back(cutter.line());
+            i += used - 1;
             continue;
         }
+        // Strings sent one after the other make one line (a command prefix and its command, a
+        // command and its line end). A string left without its line end when the log goes on
+        // with something else was ended by keys the log does not show (a terminal's answer,
+        // then what was typed): its line is not one to wait for.
+        cutter.drop_pending();
         const bool joined = line.compare(0, 5, "@rx+ ") == 0;
         if (!joined && line.compare(0, 4, "@rx ") != 0)
             continue;
