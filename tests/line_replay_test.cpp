@@ -60,10 +60,10 @@ const char SESSION[] =
 
 class ReplayLine : public ::testing::Test {
 protected:
-    std::unique_ptr<LineDevice> open(const std::string &spec, std::string *err = nullptr)
+    std::unique_ptr<LineDevice> open(const std::string &name, std::string *err = nullptr)
     {
         char text[300] = "";
-        auto dev = make_line_device(("replay:" + spec).c_str(), text, sizeof text);
+        auto dev = make_line_device(("replay:" + name).c_str(), text, sizeof text);
         if (err)
             *err = text;
         return dev;
@@ -132,7 +132,7 @@ TEST_F(ReplayLine, FilesThatCannotBePlayedAreRefusedWithTheReason)
     write_file(dir.file("plain.qev"), "Creating dump file: dump1.qev\n>toggle client true\n<\n");
     write_file(dir.file("bad.qev"), "@rx 10 \\q\n@rx x y\n@rx 12 \\x4\n");
     struct Case {
-        std::string spec, message;
+        std::string name, message;
     } cases[] = {
         {"", "replay: needs a dump file"},
         {",fast", "replay: needs a dump file"},
@@ -142,10 +142,10 @@ TEST_F(ReplayLine, FilesThatCannotBePlayedAreRefusedWithTheReason)
     };
     for (const Case &c : cases) {
         std::string err;
-        EXPECT_EQ(open(c.spec, &err), nullptr) << c.spec;
-        EXPECT_NE(err.find(c.message), std::string::npos) << c.spec << ": " << err;
+        EXPECT_EQ(open(c.name, &err), nullptr) << c.name;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
         char check[300] = "";
-        EXPECT_EQ(check_line_device(("replay:" + c.spec).c_str(), check, sizeof check), -1);
+        EXPECT_EQ(check_line_device(("replay:" + c.name).c_str(), check, sizeof check), -1);
     }
 }
 

@@ -69,8 +69,8 @@ std::unique_ptr<LineDevice> make_tty_line(const char *device, char *err, size_t 
 std::unique_ptr<LineDevice> make_exec_line(const char *command, char *err, size_t errlen);
 std::unique_ptr<LineDevice> make_test_line();
 std::unique_ptr<LineDevice> make_practice_line(char *err, size_t errlen);
-// spec is FILE or FILE,fast: the server's side of a dump file played back.
-std::unique_ptr<LineDevice> make_replay_line(const char *spec, char *err, size_t errlen);
+// arg is FILE or FILE,fast: the server's side of a dump file played back.
+std::unique_ptr<LineDevice> make_replay_line(const char *arg, char *err, size_t errlen);
 
 class FarEnd;
 // A telnet line on a connected socket; far, when given, is ended after the line closes.

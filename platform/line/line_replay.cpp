@@ -193,9 +193,9 @@ size_t read_sent(const std::vector<std::string> &lines, size_t i, std::string &t
 
 }  // namespace
 
-std::unique_ptr<LineDevice> make_replay_line(const char *spec, char *err, size_t errlen)
+std::unique_ptr<LineDevice> make_replay_line(const char *arg, char *err, size_t errlen)
 {
-    std::string name = spec;
+    std::string name = arg;
     bool fast = false;
     const size_t comma = name.rfind(',');
     if (comma != std::string::npos && name.substr(comma + 1) == "fast") {
