@@ -18,5 +18,7 @@ void dump_name(char *name, int n);       // the name of dump file n
 // the user why through the function given to dlog_tell.
 __attribute__((format(printf, 1, 2))) void dlog(const char *fmt, ...);
 __attribute__((format(printf, 1, 0))) void vdlog(const char *fmt, va_list ap);
+// 1 when the text written last ended its line (or nothing was written yet).
+int dlog_at_line_start(void);
 void dlog_tell(void (*tell)(const char *text));
 void close_dump(void);                   // closes the debug log: DEBUG 0

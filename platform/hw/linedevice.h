@@ -51,7 +51,7 @@ constexpr int LINE_ECHO = 1;
 constexpr int LINE_REDIAL = 2;
 
 // Builds the device a name stands for ("modem", "tcp:HOST:PORT", "tty:DEVICE", "exec:COMMAND",
-// "practice", "test"). nullptr with a message in err on failure.
+// "replay:FILE", "practice", "test"). nullptr with a message in err on failure.
 std::unique_ptr<LineDevice> make_line_device(const char *device, char *err, size_t errlen);
 // Whether the name stands for a device that can be built, as far as can be told without
 // building it (no connection is made, no program started, no device opened): 0, or -1 with the

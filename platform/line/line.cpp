@@ -74,6 +74,13 @@ int check_practice(const char *, char *err, size_t errlen)
     return check_practice_line(err, errlen);
 }
 
+// Building a replay line only reads its dump file: the check builds one and lets it go, so
+// that a file that cannot be played is told at start-up.
+int check_replay(const char *arg, char *err, size_t errlen)
+{
+    return make_replay_line(arg, err, errlen) ? 0 : -1;
+}
+
 constexpr LineKind line_kinds[] = {
     {"modem", make_modem, check_nothing, false},
     {"test", make_test, check_nothing, false},
@@ -81,6 +88,7 @@ constexpr LineKind line_kinds[] = {
     {"tcp:", make_tcp_line, check_tcp, false},
     {"tty:", make_tty_line, check_tty, false},
     {"exec:", make_exec_line, check_exec, true},
+    {"replay:", make_replay_line, check_replay, false},
 };
 
 // The row a device name stands for, with its argument in *arg; nullptr with the message for an
@@ -96,7 +104,7 @@ const LineKind *line_kind(const char *device, const char **arg, char *err, size_
         }
     }
     snprintf(err, errlen, "unknown line device '%s' (use modem, tcp:HOST:PORT, tty:DEVICE, "
-             "exec:COMMAND or practice)", device);
+             "exec:COMMAND, replay:FILE or practice)", device);
     return nullptr;
 }
 

@@ -18,6 +18,8 @@ std::unique_ptr<LineDevice> make_practice_line(char *err, size_t errlen);
 // Whether the practice server can be started: 0, or -1 with the message make_practice_line
 // would give. Starts nothing.
 int check_practice_line(char *err, size_t errlen);
+// arg is FILE or FILE,fast: the server's side of a dump file played back.
+std::unique_ptr<LineDevice> make_replay_line(const char *arg, char *err, size_t errlen);
 
 class FarEnd;
 // A telnet line on a connected socket; far, when given, is ended after the line closes.
