@@ -721,9 +721,9 @@ static constexpr ClientKey clientkeys[] = {
 constexpr int CTRL_L = 12;
 constexpr int ESC = 27;
 
-void clientkey(void)
+// One key: a character c, or with c 0 the extended key scan.
+static void dokey(int c, int scan)
 {
-    int c = getch();
     if (c != 0) {
         if (c == '\r')
             c = '\n';
@@ -737,12 +737,17 @@ void clientkey(void)
             doservermode((char)c);
         return;
     }
-    int scan = getch();
     for (const ClientKey &k : clientkeys)
         if (k.scan == scan) {
             k.run();
             return;
         }
+}
+
+void clientkey(void)
+{
+    int c = getch();
+    dokey(c, c == 0 ? getch() : 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -775,8 +780,14 @@ void leave_client(void)
     window(1, 1, 80, 24);
 }
 
+// A page over the board gives way to a move or the end of the game on the board: the server
+// has sent one and the reader has yet to take it.
+static int followed_line(const char *line) { return gamenews(line, ingame); }
+static int followed_news(void) { return ingame != -1 && lineahead(followed_line); }
+
 void client_mode(void)
 {
+    pager_endswhen(followed_news);
     set_amode();
     // No line is being typed yet: whatever was left of one when client mode was last left
     // (F2 in the middle of a line) is gone.
@@ -809,6 +820,11 @@ void client_mode(void)
             dispatch(mesg);
         if (r == KEYWAITING)
             clientkey();
+        // The key that took a page down does its usual work.
+        int scan;
+        int c = pager_endkey(&scan);
+        if (c >= 0)
+            dokey(c, scan);
         mousemove();
         clock_tick();
     }

@@ -11,6 +11,7 @@
 #include "display/graph.h"
 #include "display/mouse.h"
 #include "display/statline.h"
+#include "platform/bios.h"
 #include "platform/conio.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -454,6 +455,52 @@ void printstr(const char *text, int row, int)
     printrows(text, strlen(text), row);
 }
 
+static int (*pagenews)(void) = nullptr;
+
+void pager_endswhen(int (*news)(void)) { pagenews = news; }
+
+// The key that ended the pages, kept for the client loop: -1 none; endscan the scan code
+// after a 0.
+static int endkey = -1;
+static int endscan = 0;
+
+int pager_endkey(int *scan)
+{
+    int c = endkey;
+    *scan = endscan;
+    endkey = -1;
+    return c;
+}
+
+// How a page over the board ends. Space is the pager's own key: it turns to the next page
+// (after the last one the pages end). Any other key ends the pages and is kept, to do its
+// usual work once the board is back: a page never eats what the user types. News of the game
+// on the board ends the pages too, so that the board shows it at once. Results: NEXTPAGE, or
+// ENDPAGES.
+constexpr int NEXTPAGE = 1;
+constexpr int ENDPAGES = 0;
+
+static int pagewait(void)
+{
+    for (;;) {
+        int key = bioskey(1);
+        if (key == -1)
+            myexit(1);
+        if (key != 0) {
+            // Taken at once: a key looked at twice and not read counts as no key.
+            int c = getch();
+            int scan = c == 0 ? getch() : 0;
+            if (c == ' ')
+                return NEXTPAGE;
+            endkey = c;
+            endscan = scan;
+            return ENDPAGES;
+        }
+        if (pagenews && pagenews())
+            return ENDPAGES;
+    }
+}
+
 static void bigmess_pages(int nlines, const char *text);
 
 void bigmess(int nlines, const char *text)
@@ -518,8 +565,12 @@ static void bigmess_pages(int nlines, const char *text)
                 printstr("\n", row, txt_cols[5]);
         }
         printrows(page, len, (P - pagecount) / 2);
-        anykey();
         page = next;
+        // The terminal's help takes any key, which goes nowhere else.
+        if (termpaging)
+            anykey();
+        else if (pagewait() == ENDPAGES)
+            break;
     } while (remaining > 0);
     if (d_mode != 2) {
         window(ti.winleft, ti.wintop, ti.winright, ti.winbottom);

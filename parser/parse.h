@@ -94,6 +94,10 @@ void initparser(void);
 // The work of getmessage on one line already read (without its line end): the same results.
 int classifyline(ServerMessage *m, const char *line);
 
+// 1 when a server line, as it arrives, is news of game number `game`: the header of a move or
+// an undo, or a notice of the game (its end, its final board's last line); else 0.
+int gamenews(const char *line, int game);
+
 // Field parsers (called from getmessage with the line's text).
 int parsekibitz(ServerMessage *m, const char *text);
 int parseundo(const char *text, int16_t *gamenum);

@@ -33,6 +33,10 @@ void resetreader(void);
 // (LINEMAX bytes) and taken, 1; 0 when there is none.
 int takepartial(char *line);
 
+// 1 when look says 1 of a complete line received and not yet read (in the order the reader
+// will read them); the lines stay where they are. 0 when none does.
+int lineahead(int (*look)(const char *line));
+
 // --- Waiting for an answer ---------------------------------------------------------------
 // A wait for the server's answer gives up after 30 seconds in which no line came.
 constexpr unsigned long ANSWER_MS = 30000;

@@ -1,0 +1,89 @@
+#!/bin/bash
+# Real play against the IGS stand-in, in the server's own forms, on the real binary (headless):
+# the who and games pages over the board (the key that ends one does its usual work; a move of
+# the game on the board ends one at once).
+. "$(dirname "$0")/lib.sh" "$@"
+
+# far NAME FIRST [SECOND]: a far end for exec: that plays transcript FIRST and then, once the
+# file $T/NAME.go exists, transcript SECOND on the same line. What the client sent is in
+# $T/NAME.rec (and $T/NAME.rec2).
+far()
+{
+    local name=$1 first=$2 second=${3:-}
+    {
+        echo "\"$B/igsstub\" -t 20000 -r \"$T/$name.rec\" \"$first\" || exit 1"
+        if [ -n "$second" ]; then
+            echo "while [ ! -e \"$T/$name.go\" ]; do sleep 0.02; done"
+            echo "exec \"$B/igsstub\" -t 20000 -r \"$T/$name.rec2\" \"$second\""
+        fi
+    } >"$T/$name.sh"
+    echo "exec:sh $T/$name.sh"
+}
+
+# A 9x9 match with bob (game 9, alice white) on the board; the caller's transcript goes on.
+cat >"$T/match9.txt" <<'EOF'
+expect toggle client true
+send 1 5
+on games 9
+  send 7 [##]  white name [ rk ]      black name [ rk ] (Move size H Komi BY FR) (###)
+  send 7 [ 9]       alice [ 3d*] vs.         bob [ 2k*] (  0    9  0  5.5 10  I) (  0)
+  send 1 6
+end
+expect match bob W 9 10 0
+send 9 Match [9] with bob in 10 accepted.
+send 1 6
+expect games 9
+EOF
+
+# --- 1. The who and games pages over the board -----------------------------------------------
+cat "$T/match9.txt" - >"$T/pages.txt" <<'EOF'
+expect who
+send 27  Info       Name       Idle   Rank |  Info       Name       Idle   Rank
+send 27   ! --   -- carol       0s     5k  |   X --   -- dave        1s    10k\s\s\s
+send 27   X --    9 bob         3s     2k* |     --    9 alice       0s     3d*
+send 27                 ********   4 Players 1 Total Games ********
+send 1 6
+expect stats bob
+send 9 Player:      bob
+send 1 6
+expect games
+send 7 [##]  white name [ rk ]      black name [ rk ] (Move size H Komi BY FR) (###)
+send 7 [ 9]       alice [ 3d*] vs.         bob [ 2k*] (  0    9  0  5.5 10  I) (  0)
+send 7 [10]       frank [ 1k ] vs.        erin [ 2k ] ( 12   19  0  6.5  0  I) (  1)
+send 1 6
+EOF
+cat >"$T/pages2.txt" <<'EOF'
+send 15 Game 9 I: alice (0 600 -1) vs bob (0 591 -1)
+send 15   0(B): E5
+send
+send 1 6
+expect quit
+EOF
+keys pages <<EOF
+key Space
+waitfor 10000 Use F3
+key F3
+waitfor 10000 Board Display Mode
+type match bob W 9 10 0\r
+waitfor 10000 Playing game  9
+type who\r
+waitfor 10000 4 Players 1 Total Games
+type stats bob\r
+waitfor 10000 Player:      bob
+type games\r
+waitfor 10000 frank [ 1k ] vs.
+dump text $T/games.txt
+dump text $T/pages.go
+waitfor 10000 Black #1 at E5
+dump text $T/moved.txt
+type quit\r
+key Alt-X
+EOF
+zavik_run pages ZAVIK_COM2="$(far pages "$T/pages.txt" "$T/pages2.txt")"
+show "$T/pages.rec" "$T/pages.err" "$T/games.txt" "$T/moved.txt"
+[ "$STATUS" = 0 ] || fail "pages: status $STATUS"
+grep -qx "stats bob" "$T/pages.rec" || fail "pages: the key that ended the who page was lost"
+grep -q "frank \\[ 1k \\]" "$T/games.txt" || fail "pages: no games page"
+grep -q "frank \\[ 1k \\]" "$T/moved.txt" && fail "pages: the games page hid the opponent's move"
+expect_at "$T/moved.txt" 4 13 "!"
+echo ok
