@@ -107,10 +107,12 @@ static void show_kibitz(ServerMessage *m)
     putstr(text, txt_cols[4]);
 }
 
+// The server writes its scores with one decimal ("36.0", "28.5"): they are shown as it wrote
+// them.
 static void show_score(ServerMessage *m)
 {
     char text[NOTICESIZE];
-    snprintf(text, sizeof text, "  %.*s (B): %g\n  %.*s (W): %g\n", NAMESIZE - 1, m->bname,
+    snprintf(text, sizeof text, "  %.*s (B): %.1f\n  %.*s (W): %.1f\n", NAMESIZE - 1, m->bname,
              (double)m->bscore, NAMESIZE - 1, m->wname, (double)m->wscore);
     putstr(text, txt_cols[0]);
 }
@@ -803,21 +805,27 @@ void client_mode(void)
         putstr("The line is not connected. Press F2 for the terminal and call a server:\n"
                "ATDT practice for the practice server, or ATDT host:port.\n", txt_cols[1]);
 
+    // The last message was the modem's word that the call dropped: terminal mode shows it as
+    // the modem said it.
+    int nocarrier = 0;
     while (d_mode == 1 || d_mode == 2) {
         int r = getmessage(mesg, 1);
         if (r < 0 && r != KEYWAITING) {
             // What the server sent last without ending its line is shown before the notice.
             char text[LINEMAX + 32];
             char last[LINEMAX];
+            const char *modem = nocarrier ? "NO CARRIER\n" : "";
             if (takepartial(last))
-                snprintf(text, sizeof text, "%s\nConnection closed\n", last);
+                snprintf(text, sizeof text, "%s\n%sConnection closed\n", last, modem);
             else
-                snprintf(text, sizeof text, "Connection closed\n");
+                snprintf(text, sizeof text, "%sConnection closed\n", modem);
             drop_to_terminal(text);
             return;
         }
-        if (r > 0)
+        if (r > 0) {
+            nocarrier = mesg->kind == PLAIN && strcmp(mesg->text, NOCARRIER) == 0;
             dispatch(mesg);
+        }
         if (r == KEYWAITING)
             clientkey();
         // The key that took a page down does its usual work.

@@ -165,6 +165,13 @@ int classifyline(ServerMessage *m, const char *line)
         return 1;
     }
 
+    // A modem's word that the call has dropped is kept whole, for terminal mode to show.
+    if (m->kind == PLAIN && heldkind == 0 && strcmp(line, NOCARRIER) == 0) {
+        settext(m, line);
+        m->lines = 1;
+        return 1;
+    }
+
     if (heldkind == INFILE) {
         if (m->kind != PLAIN && strncmp(text, "File", 4) == 0) {
             heldkind = 0;

@@ -33,6 +33,8 @@ enum {
 };
 
 constexpr int TEXTSIZE = 10000;
+// What a modem says when the far end drops the call: a PLAIN message with this text.
+inline constexpr char NOCARRIER[] = "NO CARRIER";
 // Today's servers list far more at busy hours than the lists of 1993 held: whole lists of this
 // many are kept and sorted.
 constexpr int MAXGAMES = 500;

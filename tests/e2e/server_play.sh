@@ -1,7 +1,8 @@
 #!/bin/bash
 # Real play against the IGS stand-in, in the server's own forms, on the real binary (headless):
 # the who and games pages over the board (the key that ends one does its usual work; a move of
-# the game on the board ends one at once).
+# the game on the board ends one at once); what the program's commands say (beeps, goto) and
+# the score as the server wrote it.
 . "$(dirname "$0")/lib.sh" "$@"
 
 # far NAME FIRST [SECOND]: a far end for exec: that plays transcript FIRST and then, once the
@@ -86,4 +87,51 @@ grep -qx "stats bob" "$T/pages.rec" || fail "pages: the key that ended the who p
 grep -q "frank \\[ 1k \\]" "$T/games.txt" || fail "pages: no games page"
 grep -q "frank \\[ 1k \\]" "$T/moved.txt" && fail "pages: the games page hid the opponent's move"
 expect_at "$T/moved.txt" 4 13 "!"
+
+# --- 2. What the program's commands say, and the server's score as it wrote it ------------------
+cat "$T/match9.txt" - >"$T/commands.txt" <<'EOF'
+send 15 Game 9 I: alice (0 600 -1) vs bob (0 591 -1)
+send 15   0(B): E5
+send
+send 15 Game 9 I: alice (0 590 -1) vs bob (0 591 -1)
+send 15   1(W): C3
+send
+send 1 6
+expect score
+send 20 alice (W:O): 28.5 to bob (B:#): 36.0
+send 1 6
+expect quit
+EOF
+keys commands <<EOF
+key Space
+waitfor 10000 Use F3
+key F3
+waitfor 10000 Board Display Mode
+type match bob W 9 10 0\r
+waitfor 10000 White #2 at C3
+type saybeep\r
+waitfor 10000 A say message beeps
+type notellbeep\r
+waitfor 10000 A tell message does not beep
+type tellbeep\r
+waitfor 10000 A tell message beeps
+type beeps 3\r
+waitfor 10000 Each beep sounds 3 times
+type beeps 1\r
+waitfor 10000 Each beep sounds 1 time
+type beeps many\r
+waitfor 10000 %beeps takes a count from 0 to
+type goto 99\r
+waitfor 10000 Moves 1 to 2: showing move 2
+type goto 0\r
+waitfor 10000 Moves 1 to 2: showing move 1
+type score\r
+waitfor 10000 bob (B): 36.0
+waitfor 10000 alice (W): 28.5
+type quit\r
+key Alt-X
+EOF
+zavik_run commands ZAVIK_COM2="$(far commands "$T/commands.txt")"
+show "$T/commands.rec" "$T/commands.err"
+[ "$STATUS" = 0 ] || fail "commands: status $STATUS"
 echo ok
