@@ -112,15 +112,27 @@ TEST_F(ServerWindow, LongWordsAreBrokenByTheStore)
     EXPECT_EQ(lastrows(3),
               (std::vector<std::string>{"", "abcdefghijklmnopqrstuvwxyz0123456", "789 end"}));
 
-    // A run longer than a piece holds is handed on in parts and never overruns.
-    addchar(5, 0);
-    std::string word(100, 'a');
-    putstr(word.c_str(), 0);
-    std::vector<std::string> rows = lastrows(5);
-    EXPECT_EQ(rows, (std::vector<std::string>{"", std::string(33, 'a'), std::string(30, 'a'),
-                                              std::string(33, 'a'), std::string(4, 'a')}));
-    for (int k = 0; k < STORELINES; k++)
-        EXPECT_LT(strlen(textlines[k]), (size_t)STORECOLS);
+    // A word longer than the window is cut at the window's width each time, wherever it
+    // starts, and never overruns a row of the store.
+    const std::string a33(33, 'a');
+    struct Case {
+        std::string text;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {std::string(100, 'a'), {"", a33, a33, a33, "a"}},
+        {"see " + std::string(70, 'a') + " end", {"see", " " + std::string(32, 'a'), a33,
+                                                  "aaaaa end"}},
+        {"line\n" + std::string(66, 'a'), {"", "line", a33, a33}},   // no empty row after
+        {std::string(33, 'b') + "\nnext\n", {std::string(33, 'b'), "next"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        addchar(5, 0);
+        putstr(c.text.c_str(), 0);
+        EXPECT_EQ(lastrows((int)c.rows.size()), c.rows);
+        for (int k = 0; k < STORELINES; k++)
+            EXPECT_LT(strlen(textlines[k]), (size_t)STORECOLS);
+    }
 }
 
 TEST_F(ServerWindow, TwentyThirdLinePushesTheOldestOut)

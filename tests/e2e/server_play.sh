@@ -21,6 +21,14 @@ far()
     echo "exec:sh $T/$name.sh"
 }
 
+# server_row FILE ROW TEXT: the server window's part of a screen row, trailing blanks aside.
+server_row()
+{
+    local got
+    got=$(at "$1" "$2" 46 34 | sed 's/ *$//')
+    [ "$got" = "$3" ] || fail "${1#"$T"/} row $2 of the server window: '$got', not '$3'"
+}
+
 # A 9x9 match with bob (game 9, alice white) on the board; the caller's transcript goes on.
 cat >"$T/match9.txt" <<'EOF'
 expect toggle client true
@@ -97,6 +105,8 @@ send 15 Game 9 I: alice (0 590 -1) vs bob (0 591 -1)
 send 15   1(W): C3
 send
 send 1 6
+send 24 *bob*: wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+send 1 6
 expect score
 send 20 alice (W:O): 28.5 to bob (B:#): 36.0
 send 1 6
@@ -109,6 +119,8 @@ key F3
 waitfor 10000 Board Display Mode
 type match bob W 9 10 0\r
 waitfor 10000 White #2 at C3
+waitfor 10000 *bob*:
+dump text $T/wrap.txt
 type saybeep\r
 waitfor 10000 A say message beeps
 type notellbeep\r
@@ -134,4 +146,11 @@ EOF
 zavik_run commands ZAVIK_COM2="$(far commands "$T/commands.txt")"
 show "$T/commands.rec" "$T/commands.err"
 [ "$STATUS" = 0 ] || fail "commands: status $STATUS"
+# A word longer than the server window is cut at the window's width each time.
+show "$T/wrap.txt"
+w33=wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+server_row "$T/wrap.txt" 20 "*bob*:"
+server_row "$T/wrap.txt" 21 " ${w33:1}"
+server_row "$T/wrap.txt" 22 "$w33"
+server_row "$T/wrap.txt" 23 "${w33:0:15}"
 echo ok
