@@ -360,6 +360,12 @@ static void on_plain(ServerMessage *) {}
 // The server's prompt state against what the program follows, in this order.
 static void on_prompt(ServerMessage *m)
 {
+    if (m->prompt == SCORING && playing()) {
+        secondpass();       // the pass that ended play, which the players are never sent
+        scoring = 1;
+    } else if (m->prompt == PLAYING) {
+        scoring = 0;        // an undo in scoring goes back to play
+    }
     if (m->prompt == SCORING) {
         clock_stop();       // no clock runs while the players score
         if (showscoremess) {

@@ -2,7 +2,8 @@
 # Real play against the IGS stand-in, in the server's own forms, on the real binary (headless):
 # the who and games pages over the board (the key that ends one does its usual work; a move of
 # the game on the board ends one at once); what the program's commands say (beeps, goto) and
-# the score as the server wrote it.
+# the score as the server wrote it; long words in the server window; localsave of a game that
+# ended by scoring.
 . "$(dirname "$0")/lib.sh" "$@"
 
 # far NAME FIRST [SECOND]: a far end for exec: that plays transcript FIRST and then, once the
@@ -153,4 +154,63 @@ server_row "$T/wrap.txt" 20 "*bob*:"
 server_row "$T/wrap.txt" 21 " ${w33:1}"
 server_row "$T/wrap.txt" 22 "$w33"
 server_row "$T/wrap.txt" 23 "${w33:0:15}"
+echo ok
+
+# --- 3. localsave of a finished game: its result, and the pass the players are never sent -----
+# alice passes, bob's pass ends play (the players get the start of scoring instead), both done:
+# the final board, the score and the notice (a scored game is announced as a resignation).
+board9()
+{
+    local r
+    for r in 0 1 2 3 4 5 6 7 8; do echo "send 22  $r: 222222222"; done
+}
+{
+    cat "$T/match9.txt"
+    cat <<'EOF'
+send 15 Game 9 I: alice (0 600 -1) vs bob (0 591 -1)
+send 15   0(B): E5
+send
+send 1 6
+expect pass
+send 15 Game 9 I: alice (0 590 -1) vs bob (0 591 -1)
+send 15   1(W): Pass
+send
+send 1 6
+send 9 You can check your score with the score command, type 'done' when finished.
+send 1 7
+expect done
+send 22 alice 3d*  0 590 -1 T 5.5 0
+send 22 bob 2k*  0 591 -1 T 5.5 0
+EOF
+    board9
+    cat <<'EOF'
+send 22 {Game 9: alice vs bob : White resigns. W 28.5 B 36.0}
+send 20 alice (W:O): 28.5 to bob (B:#): 36.0
+send
+send 21 {Game 9: alice vs bob : White resigns. W 28.5 B 36.0}
+send 1 5
+expect quit
+EOF
+} >"$T/scored.txt"
+keys scored <<EOF
+key Space
+waitfor 10000 Use F3
+key F3
+waitfor 10000 Board Display Mode
+type match bob W 9 10 0\r
+waitfor 10000 Black #1 at E5
+type pass\r
+waitfor 10000 Enter Dead Groups
+type done\r
+waitfor 10000 bob (B): 36.0
+type localsave scored.sgf\r
+type quit\r
+key Alt-X
+EOF
+zavik_run scored ZAVIK_COM2="$(far scored "$T/scored.txt")"
+show "$T/scored.rec" "$T/scored.err" "$T/scored.sgf"
+[ "$STATUS" = 0 ] || fail "scored: status $STATUS"
+grep -qx 'RE\[B+7.5\]' "$T/scored.sgf" || fail "scored: no result B+7.5 in the file"
+moves=$(grep -E '^[BW] \[' "$T/scored.sgf" | tr '\n' ' ')
+[ "$moves" = "B [ee] W [tt] B [tt] " ] || fail "scored: the moves saved are $moves"
 echo ok
