@@ -214,3 +214,31 @@ grep -qx 'RE\[B+7.5\]' "$T/scored.sgf" || fail "scored: no result B+7.5 in the f
 moves=$(grep -E '^[BW] \[' "$T/scored.sgf" | tr '\n' ' ')
 [ "$moves" = "B [ee] W [tt] B [tt] " ] || fail "scored: the moves saved are $moves"
 echo ok
+
+# --- 4. localload of a file with a move off the board, and of a file cut off --------------------
+printf '(;SZ[9];B[cc];W[dd];B[ee];W[zz];B[ff])\n' >"$T/offboard.sgf"
+printf '(;SZ[9];B[cc];W[dd];B[e' >"$T/cut.sgf"
+cat >"$T/load.txt" <<'EOF'
+expect toggle client true
+send 1 5
+expect quit
+EOF
+keys load <<EOF
+key Space
+waitfor 10000 Use F3
+key F3
+waitfor 10000 Board Display Mode
+type localload offboard.sgf\r
+waitfor 10000 %Move 4 is off the board: not
+waitfor 10000 3 moves read
+dump text $T/offboard.txt
+type localload cut.sgf\r
+waitfor 10000 %The file is cut off before the
+waitfor 10000 2 moves read
+type quit\r
+key Alt-X
+EOF
+zavik_run load ZAVIK_COM2="$(far load "$T/load.txt")"
+show "$T/load.err" "$T/offboard.txt"
+[ "$STATUS" = 0 ] || fail "localload: status $STATUS"
+echo ok
