@@ -282,6 +282,7 @@ static void show_status(ServerMessage *m)
         return;   // no board lines arrived: there is nothing to draw
     needrestore = 1;
     savemaxmoves();
+    bool afresh = false;   // the screen is cleared for the board, the command line too
     if (!boardon || m->stsize != boardsize) {
         if (!boardon)
             needrestore = 0;   // no game to put back
@@ -289,6 +290,7 @@ static void show_status(ServerMessage *m)
         if (!boardon)
             addchar(5, 0);
         board_displayed(m->stsize);
+        afresh = true;
     }
     unmark();
     char black[TITLESIZE], white[TITLESIZE];
@@ -306,6 +308,8 @@ static void show_status(ServerMessage *m)
     displaygamenumber(-2);
     show_stat(0);
     addchar(0, 0);
+    if (afresh && !boardmode)
+        redrawline();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -61,6 +61,9 @@ static void drawline(void)
     addcharline(markcol(), '_');
 }
 
+// After a board set up afresh, which clears the whole screen.
+void redrawline(void) { drawline(); }
+
 // A finished line: what it is decides where it goes.
 static void finish_line(void)
 {

@@ -56,6 +56,7 @@ int handlemess(ServerMessage *m);
 void clientkey(void);      // reads one waiting key and does what it means in client mode
 
 void doservermode(char c);
+void redrawline(void);     // the command line as typed, with its cursor mark, drawn again
 void process(char *line, int prefixflag);
 
 void switchmode(void);

@@ -3,7 +3,7 @@
 # the who and games pages over the board (the key that ends one does its usual work; a move of
 # the game on the board ends one at once); what the program's commands say (beeps, goto) and
 # the score as the server wrote it; long words in the server window; localsave of a game that
-# ended by scoring.
+# ended by scoring; localload of a file that stops short; the command line under a status board.
 . "$(dirname "$0")/lib.sh" "$@"
 
 # far NAME FIRST [SECOND]: a far end for exec: that plays transcript FIRST and then, once the
@@ -241,4 +241,40 @@ EOF
 zavik_run load ZAVIK_COM2="$(far load "$T/load.txt")"
 show "$T/load.err" "$T/offboard.txt"
 [ "$STATUS" = 0 ] || fail "localload: status $STATUS"
+echo ok
+
+# --- 5. A click that takes a status board down: the command line's cursor is drawn again ------
+cat "$T/match9.txt" - >"$T/status.txt" <<EOF
+send 15 Game 9 I: alice (0 600 -1) vs bob (0 591 -1)
+send 15   0(B): E5
+send
+send 1 6
+expect status 12
+block $TR/blocks/status-12.txt
+send 1 6
+expect quit
+EOF
+keys status <<EOF
+key Space
+waitfor 10000 Use F3
+key F3
+waitfor 10000 Board Display Mode
+type match bob W 9 10 0\r
+waitfor 10000 Black #1 at E5
+type status 12\r
+waitfor 10000 Ruy (5d*)
+dump text $T/onstatus.txt
+type say hi
+click 10 10
+waitfor 10000 bob (2k*)
+dump text $T/unstatus.txt
+type \rquit\r
+key Alt-X
+EOF
+zavik_run status ZAVIK_COM2="$(far status "$T/status.txt")"
+show "$T/status.err" "$T/unstatus.txt"
+[ "$STATUS" = 0 ] || fail "status board: status $STATUS"
+# The status board of another size cleared the screen: the command line is back on it too.
+expect_at "$T/onstatus.txt" 24 47 "_"
+expect_at "$T/unstatus.txt" 24 47 "say hi_"
 echo ok
