@@ -845,5 +845,7 @@ void client_mode(void)
             dokey(c, scan);
         mousemove();
         clock_tick();
+        if (!boardmode)
+            parkcursor();
     }
 }

@@ -186,6 +186,22 @@ void setwin(const TextWindow &win) { window(win.left, win.top, win.right, win.bo
 
 int pager_showing(void) { return paging; }
 
+void parkcursor(void)
+{
+    if (d_mode != 1 || paging)
+        return;
+    const int col = cmdcol(markcol());
+    if (col == 0)
+        return;
+    struct text_info ti;
+    savecon(&ti);
+    if (ti.winleft == cmdwin.left && ti.wintop == cmdwin.top && ti.winright == cmdwin.right &&
+        ti.winbottom == cmdwin.bottom && ti.curx == col && ti.cury == 1)
+        return;   // there already
+    setwin(cmdwin);
+    gotoxy(col, 1);
+}
+
 // --- Messages to the user ------------------------------------------------------------------
 
 // Waits for any key. An extended key is read whole: its scan code is no character of its own,

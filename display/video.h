@@ -72,6 +72,9 @@ void pager_endswhen(int (*news)(void));
 int pager_endkey(int *scan);
 void termpager(int nlines, const char *text);   // bigmess on the terminal's screen (F1)
 int pager_showing(void);    // the pager has the screen in place of the board: 1 or 0
+// Text mode: the console's cursor, which a terminal shows as a cursor of its own, waits on
+// the command line at the program's mark rather than wherever the last text went.
+void parkcursor(void);
 void printstr(const char *text, int row, int colour);
 void clear_text_screen(void);
 void dobeep(int kind);

@@ -3,7 +3,8 @@
 # the who and games pages over the board (the key that ends one does its usual work; a move of
 # the game on the board ends one at once); what the program's commands say (beeps, goto) and
 # the score as the server wrote it; long words in the server window; localsave of a game that
-# ended by scoring; localload of a file that stops short; the command line under a status board.
+# ended by scoring; localload of a file that stops short; the command line under a status board;
+# and, in a real terminal (tmux), where its own cursor waits.
 . "$(dirname "$0")/lib.sh" "$@"
 
 # far NAME FIRST [SECOND]: a far end for exec: that plays transcript FIRST and then, once the
@@ -154,7 +155,6 @@ server_row "$T/wrap.txt" 20 "*bob*:"
 server_row "$T/wrap.txt" 21 " ${w33:1}"
 server_row "$T/wrap.txt" 22 "$w33"
 server_row "$T/wrap.txt" 23 "${w33:0:15}"
-echo ok
 
 # --- 3. localsave of a finished game: its result, and the pass the players are never sent -----
 # alice passes, bob's pass ends play (the players get the start of scoring instead), both done:
@@ -213,7 +213,6 @@ show "$T/scored.rec" "$T/scored.err" "$T/scored.sgf"
 grep -qx 'RE\[B+7.5\]' "$T/scored.sgf" || fail "scored: no result B+7.5 in the file"
 moves=$(grep -E '^[BW] \[' "$T/scored.sgf" | tr '\n' ' ')
 [ "$moves" = "B [ee] W [tt] B [tt] " ] || fail "scored: the moves saved are $moves"
-echo ok
 
 # --- 4. localload of a file with a move off the board, and of a file cut off --------------------
 printf '(;SZ[9];B[cc];W[dd];B[ee];W[zz];B[ff])\n' >"$T/offboard.sgf"
@@ -241,7 +240,6 @@ EOF
 zavik_run load ZAVIK_COM2="$(far load "$T/load.txt")"
 show "$T/load.err" "$T/offboard.txt"
 [ "$STATUS" = 0 ] || fail "localload: status $STATUS"
-echo ok
 
 # --- 5. A click that takes a status board down: the command line's cursor is drawn again ------
 cat "$T/match9.txt" - >"$T/status.txt" <<EOF
@@ -277,4 +275,48 @@ show "$T/status.err" "$T/unstatus.txt"
 # The status board of another size cleared the screen: the command line is back on it too.
 expect_at "$T/onstatus.txt" 24 47 "_"
 expect_at "$T/unstatus.txt" 24 47 "say hi_"
+
+# --- 6. In a real terminal, its own cursor waits on the command line at the program's mark ----
+cat "$T/match9.txt" - >"$T/cursor.txt" <<'EOF'
+send 15 Game 9 I: alice (0 600 -1) vs bob (0 591 -1)
+send 15   0(B): E5
+send
+send 1 6
+expect quit
+EOF
+# cursor_at COL ROW: the pane's cursor is there (1-based), within a few seconds.
+cursor_at()
+{
+    local want="$(($1 - 1)) $(($2 - 1))" got i
+    for ((i = 0; i < 100; i++)); do
+        got=$(tm display-message -p -t t '#{cursor_x} #{cursor_y}')
+        [ "$got" = "$want" ] && return 0
+        sleep 0.05
+    done
+    fail "cursor: the terminal's cursor is at $got (0-based), not $want"
+}
+tmux_zavik cursor 80 25 ZAVIK_COM2="exec:$B/igsstub -t 20000 $T/cursor.txt"
+wait_pane "Press any key to continue" || fail "cursor: no splash"
+tm send-keys -t t Space
+wait_pane "Use F3" || fail "cursor: no hint"
+tm send-keys -t t F3
+wait_pane "Board Display Mode" || fail "cursor: no client mode"
+type_pane "match bob W 9 10 0"
+tm send-keys -t t Enter
+wait_pane "Black #1 at E5" || fail "cursor: no move"
+# The clocks count down on rows 2 and 3 meanwhile; the cursor stays by the command line's mark.
+clocks() { pane | sed -n 2,3p; }
+before=$(clocks)
+for _ in $(seq 100); do [ "$(clocks)" != "$before" ] && break; sleep 0.05; done
+[ "$(clocks)" != "$before" ] || fail "cursor: the clock does not run"
+cursor_at 47 24
+type_pane "say"
+wait_pane "say_" || fail "cursor: typing shows nothing"
+cursor_at 50 24
+tm send-keys -t t C-u
+type_pane "quit"
+tm send-keys -t t Enter
+wait_pane "Use F3" || fail "cursor: quit did not end client mode"
+tm send-keys -t t M-x
+tmux_ended cursor 0
 echo ok
