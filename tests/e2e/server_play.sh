@@ -1,24 +1,29 @@
 #!/bin/bash
 # Real play against the IGS stand-in, in the server's own forms, on the real binary (headless):
-# the who and games pages over the board (the key that ends one does its usual work; a move of
-# the game on the board ends one at once); what the program's commands say (beeps, goto) and
-# the score as the server wrote it; long words in the server window; localsave of a game that
+# the who and games pages over the board (the key that ends one does its usual work; a move or
+# the end of the game on the board ends one at once); what the program's commands say (beeps,
+# goto) and the score as the server wrote it; long words in the server window; localsave of a game that
 # ended by scoring; localload of a file that stops short; the command line under a status board;
 # and, in a real terminal (tmux), where its own cursor waits.
 . "$(dirname "$0")/lib.sh" "$@"
 
-# far NAME FIRST [SECOND]: a far end for exec: that plays transcript FIRST and then, once the
-# file $T/NAME.go exists, transcript SECOND on the same line. What the client sent is in
-# $T/NAME.rec (and $T/NAME.rec2).
+# far NAME TRANSCRIPT...: a far end for exec: that plays the transcripts one after another on
+# the same line, each after the first once the file $T/NAME.goN exists (N = 1 before the
+# second). What the client sent is in $T/NAME.rec (and NAME.rec1, ... for the later ones).
 far()
 {
-    local name=$1 first=$2 second=${3:-}
+    local name=$1 n=0 t
+    shift
     {
-        echo "\"$B/igsstub\" -t 20000 -r \"$T/$name.rec\" \"$first\" || exit 1"
-        if [ -n "$second" ]; then
-            echo "while [ ! -e \"$T/$name.go\" ]; do sleep 0.02; done"
-            echo "exec \"$B/igsstub\" -t 20000 -r \"$T/$name.rec2\" \"$second\""
-        fi
+        for t in "$@"; do
+            if [ "$n" = 0 ]; then
+                echo "\"$B/igsstub\" -t 20000 -r \"$T/$name.rec\" \"$t\" || exit 1"
+            else
+                echo "while [ ! -e \"$T/$name.go$n\" ]; do sleep 0.02; done"
+                echo "\"$B/igsstub\" -t 20000 -r \"$T/$name.rec$n\" \"$t\" || exit 1"
+            fi
+            n=$((n + 1))
+        done
     } >"$T/$name.sh"
     echo "exec:sh $T/$name.sh"
 }
@@ -68,6 +73,18 @@ send 15 Game 9 I: alice (0 600 -1) vs bob (0 591 -1)
 send 15   0(B): E5
 send
 send 1 6
+expect games
+send 7 [##]  white name [ rk ]      black name [ rk ] (Move size H Komi BY FR) (###)
+send 7 [ 9]       alice [ 3d*] vs.         bob [ 2k*] (  1    9  0  5.5 10  I) (  0)
+send 7 [10]       frank [ 1k ] vs.        erin [ 2k ] ( 12   19  0  6.5  0  I) (  1)
+send 1 6
+EOF
+cat >"$T/pages3.txt" <<'EOF'
+send
+send 21 {Game 9: alice vs bob : Black resigns.}
+send 1 6
+send 1 6
+send 1 5
 expect quit
 EOF
 keys pages <<EOF
@@ -84,19 +101,26 @@ waitfor 10000 Player:      bob
 type games\r
 waitfor 10000 frank [ 1k ] vs.
 dump text $T/games.txt
-dump text $T/pages.go
+dump text $T/pages.go1
 waitfor 10000 Black #1 at E5
 dump text $T/moved.txt
+type games\r
+waitfor 10000 frank [ 1k ] vs.
+dump text $T/pages.go2
+waitfor 10000 {Game 9: alice vs bob : Black
+dump text $T/ended.txt
 type quit\r
 key Alt-X
 EOF
-zavik_run pages ZAVIK_COM2="$(far pages "$T/pages.txt" "$T/pages2.txt")"
-show "$T/pages.rec" "$T/pages.err" "$T/games.txt" "$T/moved.txt"
+zavik_run pages ZAVIK_COM2="$(far pages "$T/pages.txt" "$T/pages2.txt" "$T/pages3.txt")"
+show "$T/pages.rec" "$T/pages.err" "$T/games.txt" "$T/moved.txt" "$T/ended.txt"
 [ "$STATUS" = 0 ] || fail "pages: status $STATUS"
 grep -qx "stats bob" "$T/pages.rec" || fail "pages: the key that ended the who page was lost"
 grep -q "frank \\[ 1k \\]" "$T/games.txt" || fail "pages: no games page"
 grep -q "frank \\[ 1k \\]" "$T/moved.txt" && fail "pages: the games page hid the opponent's move"
 expect_at "$T/moved.txt" 4 13 "!"
+# The end of the game takes the next games page down at once too.
+grep -q "frank \\[ 1k \\]" "$T/ended.txt" && fail "pages: the games page hid the end of the game"
 
 # --- 2. What the program's commands say, and the server's score as it wrote it ------------------
 cat "$T/match9.txt" - >"$T/commands.txt" <<'EOF'
