@@ -2,9 +2,9 @@
 # Real play against the IGS stand-in, in the server's own forms, on the real binary (headless):
 # the who and games pages over the board (the key that ends one does its usual work; a move or
 # the end of the game on the board ends one at once); what the program's commands say (beeps,
-# goto) and the score as the server wrote it; long words in the server window; localsave of a game that
-# ended by scoring; localload of a file that stops short; the command line under a status board;
-# and, in a real terminal (tmux), where its own cursor waits.
+# goto) and the score as the server wrote it; long words in the server window; localsave of a
+# game that ended by scoring; localload of a file that stops short; the command line under a
+# status board; and, in a real terminal (tmux), where its own cursor waits.
 . "$(dirname "$0")/lib.sh" "$@"
 
 # far NAME TRANSCRIPT...: a far end for exec: that plays the transcripts one after another on
