@@ -120,6 +120,23 @@ int makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int w
     return MOVE_KEPT;
 }
 
+void secondpass(void)
+{
+    if (maxmove < 1 || maxmove >= LASTMOVE)
+        return;
+    const MoveRecord &last = moves[maxmove];
+    if (last.x != PASSMOVE || (last.color != 1 && last.color != 2))
+        return;
+    if (maxmove >= 2 && moves[maxmove - 1].x == PASSMOVE)
+        return;   // both passes are there
+    const bool live = movenum == maxmove;
+    const uint8_t other = (uint8_t)(3 - last.color);
+    maxmove++;
+    moves[maxmove] = MoveRecord{PASSMOVE, PASSMOVE, other};
+    if (live)
+        movenum = maxmove;   // a pass changes nothing on the board
+}
+
 void undo(void)
 {
     if (maxmove == 0)

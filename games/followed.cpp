@@ -39,6 +39,8 @@ void restgame(void)
         needrestore = 0;
         fitcursor(curgame.size);   // a larger board may have left it outside
         redrawboard(0);
+        if (!boardmode)
+            showline();          // the screen was cleared for the board, the command line too
         return;
     }
     restoreboardsize();

@@ -27,9 +27,17 @@ void gameover(void);            // the server announced the end of the followed 
 // followed done (follow_message): the same results as getmessage. The client loop and the
 // waits read every message through it.
 int readmessage(ServerMessage *m, int keyabort);
-// A message just classified: the end of the game on display ends it, and a login notice of a
-// name not on the friends list becomes plain text when only friends' logins are shown.
+// A message just classified: the end of the game on display ends it, with the result its notice
+// gives, and a login notice of a name not on the friends list becomes plain text when only
+// friends' logins are shown.
 void follow_message(ServerMessage *m);
+// The result of the game on the board, as SGF writes it ("B+R", "W+T", "B+7.5", "0" for a
+// tie), read from the server's notice of its end; empty while not known. scoring: the players
+// of the game on the board are scoring it (the server's scoring prompt).
+constexpr int RESULTSIZE = 16;
+extern char gameresult[RESULTSIZE];
+extern int scoring;
+void noteresult(const char *notice);
 // The game the user played has ended and the server's idle prompt has not come yet: the
 // playing prompts it sends meanwhile are not the sign of a game the program does not follow.
 extern int gameended;
