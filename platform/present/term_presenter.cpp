@@ -287,6 +287,7 @@ void TermPresenter::refresh()
     vpc_cursor(&frame_.col, &frame_.row);
     for (int i = 0; i < EGA_PALETTE_SIZE; i++)
         frame_.palette[i] = static_cast<unsigned char>(vpc_palette(i));
+    frame_.faces = vpc_text_faces();
     generation_ = gen;
     have_generation_ = true;
     have_frame_ = true;
@@ -331,7 +332,8 @@ void TermPresenter::draw()
         curs_set(1);
     }
     CellLook *looks = looks_;
-    bool repaint = all_dirty_ || memcmp(frame_.palette, shown_.palette, sizeof frame_.palette);
+    bool repaint = all_dirty_ || memcmp(frame_.palette, shown_.palette, sizeof frame_.palette) ||
+                   frame_.faces != shown_.faces;
     if (repaint)
         for (int a = 0; a < 256; a++) looks[a].valid = false;
 
@@ -348,7 +350,7 @@ void TermPresenter::draw()
             look.pair = pair_for(s.fg, s.bg);
             look.valid = true;
         }
-        wchar_t w[2] = {glyphs_.ch[c.ch], L'\0'};
+        wchar_t w[2] = {term_cell_glyph(glyphs_, c, frame_.faces, caps_), L'\0'};
         cchar_t cc;
         int pair = look.pair;
         setcchar(&cc, w, static_cast<attr_t>(look.attrs), 0, &pair);

@@ -35,7 +35,7 @@ wait_pane "W+Resign}" || fail "the game did not come"
 pane >"$T/board.txt"
 grep -q "Unable to open graphics mode" "$T/board.txt" || fail "no notice"
 grep -q "Board Display Mode: VGA" "$T/board.txt" || fail "the choice is not kept"
-grep -q "^  8>∙ ∙ ☻ ∙ ∙ ∙ ∙ ☻ ∙ ☻ ∙ ∙>☺<" "$T/board.txt" || fail "no character board"
+grep -q "^  8>∙ ∙ ● ∙ ∙ ∙ ∙ ● ∙ ● ∙ ∙>●<" "$T/board.txt" || fail "no character board"
 type_pane "quit"
 tm send-keys -t t Enter
 wait_pane "NO CARRIER" 15000 || fail "quit did not log off"
