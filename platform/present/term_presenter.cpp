@@ -135,6 +135,13 @@ bool TermPresenter::start(char *err, size_t errlen)
         snprintf(err, errlen, "the terminal type is not known (TERM is not set)");
         return false;
     }
+    // Without a terminal on both sides there is nobody to show the screen to, and a keyboard
+    // that is a file or /dev/null would be readable for ever.
+    if (!isatty(opt_.in_fd) || !isatty(opt_.out_fd)) {
+        snprintf(err, errlen, "no terminal: standard %s is not a terminal",
+                 isatty(opt_.in_fd) ? "output" : "input");
+        return false;
+    }
     have_in_ = tcgetattr(opt_.in_fd, &saved_in_) == 0;
     have_out_ = tcgetattr(opt_.out_fd, &saved_out_) == 0;
 
