@@ -357,6 +357,22 @@ static void tell_redial(void)
     told = redial;
 }
 
+// Alt-S in terminal mode. The menu leaves a cleared screen; the terminal's screen comes back as
+// it was instead, so that what the far end wrote stays and typing goes on where it was. A new
+// colour scheme leaves it cleared in the new colours, with the hint again.
+static int terminal_setup(void)
+{
+    unsigned char screen[80 * 25 * 2];
+    int attr = term_attr[0];
+    gettext(1, 1, 80, 25, screen);
+    int result = setup_menu(6);
+    if (term_attr[0] == attr)
+        puttext(1, 1, 80, 25, screen);
+    else
+        empty_com_buffer(HINT);
+    return result;
+}
+
 // Runs terminal mode until the user quits; returns the hang-up flag for close_com.
 static int terminal_loop(void)
 {
@@ -401,7 +417,7 @@ static int terminal_loop(void)
             help();
             break;
         case TK_SETUP: {
-            int result = setup_menu(6);
+            int result = terminal_setup();
             if (result > 0)
                 init_dump();
             else if (result < 0)
