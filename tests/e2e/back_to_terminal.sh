@@ -1,8 +1,10 @@
 #!/bin/bash
-# The setup menu in a real terminal (tmux), and the first line typed after it. The first start
-# (no zavik.cnf) left with " Use Without Save " shows terminal mode's hint, and the first AT gets
-# its OK from the modem; Alt-S left with " Save & Use " writes zavik.cnf and gives the terminal's
-# screen back as it was, and the next AT is answered below the last.
+# Terminal mode coming back in a real terminal (tmux), and the first line typed then. The first
+# start (no zavik.cnf) left with " Use Without Save " shows terminal mode's hint, and the first
+# AT gets its OK from the modem; Alt-S left with " Save & Use " writes zavik.cnf and gives the
+# terminal's screen back as it was, and the next AT is answered below the last. F3 and F2 on a
+# modem that is not online send it nothing, so nothing is echoed, and the next AT starts in
+# column 1.
 . "$2/tests/e2e/lib.sh" "$1" "$2"
 cnf=$ZAVIK_HOME/zavik.cnf
 rm -f "$cnf"
@@ -36,6 +38,13 @@ wait_pane "Use F3 to enter client mode" || fail "the terminal's screen did not c
 pane | grep -A1 -x "AT" | grep -qx "OK" || fail "the first AT and its OK are gone from the screen"
 at_ok 2
 wait_file "$cnf" || fail "Save & Use wrote no zavik.cnf"
+
+tm send-keys -t t F3
+wait_pane "The line is not connected" || fail "F3 did not open the client screen"
+tm send-keys -t t F2
+wait_pane "Use F3 to enter client mode" || fail "F2 did not come back to terminal mode"
+at_ok 1
+pane | grep -q "toggle" && fail "the client's commands were echoed: $(pane | grep -v '^$')"
 tm send-keys -t t M-x
 tmux_ended menu 0
 echo ok
