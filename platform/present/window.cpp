@@ -3,11 +3,11 @@
 // factor k (virtual pixel (x, y) covers window pixels ox+kx..ox+kx+k-1 and likewise in y). The
 // window follows the page: k is the largest at which the page shown fits the usable screen (or
 // $ZAVIK_SCALE), chosen again when the page changes size, and a window that grows keeps its
-// centre and stays wholly on the screen. Once the user has resized it, the window keeps its size
-// and the page is drawn in it at the largest k that fits, centred (ox, oy), the margin in the
-// colour of the page's corner so that the page seems to go on. Keys become BIOS keystrokes, clicks the
-// mouse driver's (text cells in text mode, pixels in graphics), closing the window Ctrl-Break,
-// and the speaker a square wave on SDL audio when there is a device.
+// centre and stays wholly on the screen. Once the user has resized it, the window keeps its
+// size and the page is drawn in it at the largest k that fits, centred (ox, oy), the margin in
+// the colour of the page's corner so that the page seems to go on. Keys become BIOS keystrokes,
+// clicks the mouse driver's (text cells in text mode, pixels in graphics), closing the window
+// Ctrl-Break, and the speaker a square wave on SDL audio when there is a device.
 //
 // Nothing runs on a timer: the idle wait sleeps on the X connection (and on a descriptor the
 // presenter makes readable when SDL already holds events, or when the sound has ended), and
@@ -501,7 +501,9 @@ void WindowPresenter::mouse_button(int x, int y, int button, bool down)
 {
     int bit = button == SDL_BUTTON_LEFT ? 1 : button == SDL_BUTTON_RIGHT ? 2
               : button == SDL_BUTTON_MIDDLE ? 4 : 0;
-    if (!bit)
+    // A press in the margin is no click on the page; a release always lets the button go.
+    bool inside = x >= ox_ && y >= oy_ && x < ox_ + page_w_ * k_ && y < oy_ + page_h_ * k_;
+    if (!bit || (down && !inside))
         return;
     buttons_ = down ? buttons_ | bit : buttons_ & ~bit;
     int px = std::clamp((x - ox_) / k_, 0, page_w_ - 1);
