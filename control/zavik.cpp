@@ -366,10 +366,12 @@ static int terminal_setup(void)
     int attr = term_attr[0];
     gettext(1, 1, 80, 25, screen);
     int result = setup_menu(6);
-    if (term_attr[0] == attr)
+    if (term_attr[0] == attr) {
         puttext(1, 1, 80, 25, screen);
-    else
+    } else {
+        gotoxy(1, 1);
         empty_com_buffer(HINT);
+    }
     return result;
 }
 
