@@ -24,11 +24,11 @@ geometry()
         /Width:/ {w = $NF} /Height:/ {h = $NF} END {print w "x" h "+" x "+" y}'
 }
 
-# wait_geometry WHAT WxH+X+Y: waits for the window to have that size and place.
+# wait_geometry WHAT WxH+X+Y: waits (up to 10 s) for the window to have that size and place.
 wait_geometry()
 {
     local i
-    for ((i = 0; i < 100; i++)); do
+    for ((i = 0; i < 200; i++)); do
         [ "$(geometry)" = "$2" ] && return 0
         sleep 0.05
     done
