@@ -84,8 +84,16 @@ EOF2
 
     # Resized by the user: the page at scale 1 in the middle of 1000x700, from (180, 110).
     xdotool windowsize "$W" 1000 700
+    # The window may show the page at the old scale for a moment before it is laid out again:
+    # the look that counts has the board where the new layout puts it and the margin drawn.
     wait_geometry "resized" 1000x700+0+32
-    wait_pixel resized $((180 + 30)) $((110 + 70)) FFFF55 || fail "the resized page is not centred"
+    for ((i = 0; i < 100; i++)); do
+        shot resized
+        [ "$(pixel "$T/resized.png" $((180 + 30)) $((110 + 70)))" = FFFF55 ] &&
+            [ "$(pixel "$T/resized.png" 5 5)" = "$(pixel "$T/resized.png" 180 110)" ] && break
+        sleep 0.1
+    done
+    expect_pixel "$T/resized.png" $((180 + 30)) $((110 + 70)) FFFF55   # the board, centred
     corner=$(pixel "$T/resized.png" 180 110)
     for p in "5 5" "995 695" "100 400" "900 300"; do
         expect_pixel "$T/resized.png" $p "$corner"
