@@ -189,6 +189,11 @@ int classifyline(ServerMessage *m, const char *line)
             transstart = 1;
             return 1;
         }
+        // A who list whose closing line never came is shown as far as it came.
+        if (who_cut(m)) {
+            m->kind = WHO;
+            return 1;
+        }
         m->prompt = clamp16(strtol(text, nullptr, 10));
     }
 
@@ -208,7 +213,7 @@ int classifyline(ServerMessage *m, const char *line)
             return 0;
         break;
     case UNDO: {
-        int r = parseundo(text, &m->gamenum);
+        int r = parseundo(m, text);
         if (r != 0)
             return r < 0 ? r : 0;
         break;

@@ -94,6 +94,17 @@ TEST_F(Dispatch, KomiIsKeptForTheGame)
     EXPECT_TRUE(has(screen(), "Set the komi to 0.5."));
 }
 
+// A komi that is no finite number in range leaves the game's komi as it was; the server's line
+// is still shown.
+TEST_F(Dispatch, AKomiThatIsNoNumberKeepsTheOldOne)
+{
+    feed({"9 Komi is now set to 6.5", "9 Komi is now set to nan", "9 Set the komi to 1e308.",
+          "9 Komi is now set to -inf", "9 Set the komi to 99999."});
+    run();
+    EXPECT_FLOAT_EQ(curgame.komi, 6.5f);
+    EXPECT_TRUE(has(screen(), "Komi is now set to nan")) << screen();
+}
+
 TEST_F(Dispatch, BeepsForSaysTellsAndTheServersBeep)
 {
     saybeep = 1;
@@ -328,18 +339,28 @@ TEST_F(Dispatch, OnlyTheGamesOwnStatusBoardOrOneAskedForIsDrawn)
     EXPECT_EQ(mesg->btime, 560) << "and the game's kept";
 }
 
-// The final board counts the stones each player took; the board shows the stones of each
-// colour captured, as during play: black's 3 are the ones white took.
+// The figure after each player's rank in the block counts that player's stones taken off the
+// board; the board shows the stones of each colour captured, as during play: alice's (black's)
+// 5, bob's (white's) 3. The followed game's own counts (the move header's, 7 and 9 taken) are
+// not the block's, for its own board or another game's.
 TEST_F(Dispatch, StatusBoardCapturesAreTheStonesOfEachColourTaken)
 {
-    play19();
-    type("status 1\r");
-    feedraw(statusblock("bob 2k*  3 500 -1 T 0.5 0", "alice 3k*  5 400 -1 T 0.5 0", 19, '2') +
-            lines({"1 6"}));
-    run();
     char want[40];
-    snprintf(want, sizeof want, "Captured %c: 3  %c: 5", chars[1], chars[2]);
-    EXPECT_TRUE(has(screen(), want)) << screen();
+    snprintf(want, sizeof want, "Captured %c: 5  %c: 3", chars[1], chars[2]);
+    struct Case {
+        const char *white, *black;
+    } cases[] = {{"bob 2k*  3 500 -1 T 0.5 0", "alice 3k*  5 400 -1 T 0.5 0"},
+                 {"frank NR  3 500 -1 T 0.5 0", "erin NR  5 400 -1 T 0.5 0"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.white);
+        play19();
+        feed({"15 Game 1 I: bob (7 588 -1) vs alice (9 571 -1)", "15   0(B): Q16"});
+        type("status 1\r");
+        feedraw(statusblock(c.white, c.black, 19, '2') + lines({"1 6"}));
+        run();
+        EXPECT_TRUE(has(screen(), want)) << screen();
+        clear_board_state();
+    }
 }
 
 // A status board of another size over the game played: a point chosen on it is no point of the
@@ -426,6 +447,34 @@ TEST_F(Dispatch, PlayingPromptsAfterTheEndOfTheUsersGameDoNotWarn)
     EXPECT_EQ(count_of(screen(), "Warning, IGS thinks"), 1) << screen();
 }
 
+// The players get the notice of their game's end after its final board (kind 22), as a shout
+// (21) and as information (9), in whichever order: it shows once. Each case is a new game
+// between the same players: after its first move, the same notice shows again.
+TEST_F(Dispatch, TheEndOfTheUsersGameIsToldOnce)
+{
+    const std::string note = "{Game 1: bob vs alice : White resigns. W 0.5 B 0.0}";
+    const std::string board =
+        statusblock("bob 2k*  0 580 -1 T 0.5 0", "alice 3k*  0 570 -1 T 0.5 0", 19, '2');
+    const std::vector<std::string> orders[] = {
+        {board + "22 " + note + "\r\n", "21 " + note + "\r\n", "9 " + note + "\r\n"},
+        {"9 " + note + "\r\n", board + "22 " + note + "\r\n", "21 " + note + "\r\n"},
+        {"21 " + note + "\r\n", "9 " + note + "\r\n"},
+    };
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order[0]);
+        play19();
+        feed({GAME1, "15   0(B): Q16"});
+        for (const std::string &part : order)
+            feedraw(part);
+        feed({"1 6", "1 6", "1 5"});
+        run();
+        EXPECT_EQ(count_of(screen(), "resigns. W 0.5 B 0.0}"), 1) << screen();
+        EXPECT_EQ(ingame, -1);
+        clear_board_state();
+        addchar(5, 0);   // the next case's server window starts empty
+    }
+}
+
 // An undo notice for another game than the one followed changes nothing: the game stays
 // followed and its next move is applied.
 TEST_F(Dispatch, AnUndoForAnotherGameChangesNothing)
@@ -496,4 +545,37 @@ TEST_F(Dispatch, ABellFromTheServerRingsOnce)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\x07");
     EXPECT_TRUE(vpc_tones().empty()) << "the console rang as the window was drawn";
     EXPECT_TRUE(has(screen(), "line 29")) << screen();
+}
+
+// An observed game that runs past the move list is no longer followed: the user is told, the
+// server is asked to stop sending it, and the board stays as it was. A game the user plays
+// keeps being followed, with the notice alone.
+TEST_F(Dispatch, AnObservedGamePastTheMoveListIsUnobserved)
+{
+    for (int observed : {0, 1}) {
+        SCOPED_TRACE(observed ? "observed" : "played");
+        putgame(12, observed);
+        for (int i = 1; i <= LASTMOVE; i++)
+            moves[i] = MoveRecord{PASSMOVE, PASSMOVE, (uint8_t)(i % 2 ? 1 : 2)};
+        maxmove = movenum = LASTMOVE;
+        // The server counts from 0: its move 499 is the 500th.
+        feed({"15 Game 12 I: Ruy (0 600 -1) vs Kaori (0 600 -1)", "15 499(B): D4",
+              "15 Game 12 I: Ruy (0 600 -1) vs Kaori (0 600 -1)", "15 500(W): E5"});
+        run();
+        const std::string s = screen();
+        const std::string got = sent();
+        EXPECT_EQ(maxmove, LASTMOVE);
+        EXPECT_EQ(boardon, 1);
+        if (observed) {
+            EXPECT_TRUE(has(s, "game 12 is no longer")) << s;
+            EXPECT_EQ(got.find("unobserve"), got.rfind("unobserve")) << "asked once: " << got;
+            EXPECT_TRUE(has(got, "unobserve 12\n")) << got;
+            EXPECT_EQ(ingame, -1);
+            EXPECT_EQ(observing, 0);
+        } else {
+            EXPECT_TRUE(has(s, "%Move 500 not kept (499 at most)")) << s;
+            EXPECT_FALSE(has(got, "unobserve")) << got;
+            EXPECT_EQ(ingame, 12);
+        }
+    }
 }
