@@ -375,6 +375,14 @@ static int terminal_setup(void)
     return result;
 }
 
+// What the line dropped of what was sent, told once for each loss.
+static void tell_lost(void)
+{
+    char msg[96];
+    if (lost_output(msg, sizeof msg))
+        empty_com_buffer(msg);
+}
+
 // Runs terminal mode until the user quits; returns the hang-up flag for close_com.
 static int terminal_loop(void)
 {
@@ -389,6 +397,7 @@ static int terminal_loop(void)
         if (d_mode != 0)
             handleterm();
         tell_redial();
+        tell_lost();
 
         int key = bioskey(1);
         if (key == -1)
