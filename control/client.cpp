@@ -818,11 +818,15 @@ void leave_client(void)
         return;
     }
     end_client_display();
-    sendstr("toggle client false");
-    sendstr(line_end);
-    delay(300);
-    sendstr("toggle verbose true");
-    sendstr(line_end);
+    // A modem that is not online would only echo the commands (their line feeds a staircase
+    // across the terminal's screen): there is no server to tell.
+    if (!(comline(COM) & COMLINE_MODEM)) {
+        sendstr("toggle client false");
+        sendstr(line_end);
+        delay(300);
+        sendstr("toggle verbose true");
+        sendstr(line_end);
+    }
     window(1, 1, 80, 25);
     textattr(term_attr[0]);
     clrscr();
@@ -843,8 +847,10 @@ void client_mode(void)
     local[0] = '\0';
     loc = local;
     delay(300);
-    sendstr("toggle client true");
-    sendstr(line_end);
+    if (!(comline(COM) & COMLINE_MODEM)) {   // a server to tell, as in leave_client
+        sendstr("toggle client true");
+        sendstr(line_end);
+    }
     show_stat(0);
     // The client screen opens all the same: a cable without carrier detect must work.
     if (!carrier_detect())

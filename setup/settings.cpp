@@ -11,6 +11,7 @@
 #include "display/statline.h"
 #include "display/video.h"
 #include "games/stgmsort.h"
+#include "platform/conio.h"
 #include "serial/serial.h"
 #include "setup/setup.h"
 
@@ -191,7 +192,16 @@ int debug_get(void) { return yesno(DEBUG); }
 void termdebug_set(int c) { TERM_DEBUG = yes(c); }
 int termdebug_get(void) { return yesno(TERM_DEBUG); }
 
+void termfaces_set(int c)
+{
+    term_faces = yes(c);
+    textfaces(term_faces);
+}
+int termfaces_get(void) { return yesno(term_faces); }
+
 }  // namespace
+
+int term_faces = 0;
 
 // Rows in the order readrc tries the keys; the fields are named in settings.h. A field a row
 // leaves out has its default: no choices, no readrc bit, saved only when a choice matches, no
@@ -207,7 +217,7 @@ constexpr Setting settings[NSETTINGS] = {
      .set = parity_set, .get = parity_get, .dflt = 2, .given = GIVEN_PARITY, .orelse = 2,
      .line = 3, .menu = {.page = 1, .row = 2, .col = 0}},
     {.key = "beeps", .kind = S_NUMBER, .set = beeps_set, .get = beeps_get, .dflt = 1,
-     .line = 23, .menu = {.page = 2, .row = 3, .col = 0}},
+     .line = 24, .menu = {.page = 2, .row = 3, .col = 0}},
     {.key = "saybeep", .kind = S_KEYWORD, .nchoices = 2, .words = {"saybeep", "nosaybeep"},
      .set = saybeep_set, .get = saybeep_get, .dflt = 1, .line = 12,
      .menu = {.page = 1, .row = 5, .col = 0}},
@@ -263,6 +273,8 @@ constexpr Setting settings[NSETTINGS] = {
     {.key = "term_debug", .kind = S_KEYWORD, .nchoices = 2, .words = {"term_debug", nullptr},
      .set = termdebug_set, .get = termdebug_get, .dflt = 1, .line = 22,
      .menu = {.page = 1, .row = 7, .col = 2}},
+    {.key = "term_faces", .kind = S_KEYWORD, .nchoices = 2, .words = {"term_faces", nullptr},
+     .set = termfaces_set, .get = termfaces_get, .dflt = 1, .line = 23},
 };
 
 namespace {
