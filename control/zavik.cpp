@@ -17,6 +17,7 @@
 #include "platform/dos.h"
 #include "platform/io.h"
 #include "platform/scancode.h"
+#include "serial/login.h"
 #include "serial/serial.h"
 #include "setup/setup.h"
 #include <cerrno>
@@ -380,6 +381,7 @@ static int terminal_loop(void)
             // The line is asked before the key goes: the Enter that makes a call is the
             // modem's to echo, even when the call is up the moment it arrives.
             int echo = comline(COM) & COMLINE_ECHO;
+            login_typed((char)c);
             sendchar((char)c);
             if (echo)
                 term_echo((char)c);

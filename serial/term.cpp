@@ -7,6 +7,7 @@
 #include "serial/serial.h"
 #include "base/ascii.h"
 #include "base/dlog.h"
+#include "serial/login.h"
 #include "display/graph.h"
 #include "platform/conio.h"
 #include <cstdarg>
@@ -515,6 +516,7 @@ void empty_com_buffer(const char *msg)
     for (int n = ringbytes(); n > 0 && ringbytes() > 0; n--) {
         char c = (char)ringpeek();
         log_byte((unsigned char)c);
+        login_heard(c);
         if (inescape)
             escape_byte(c);
         else
