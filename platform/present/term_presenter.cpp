@@ -23,6 +23,7 @@ constexpr int ESC_DELAY_MS = 50;   // a lone Esc is told from a key's sequence a
 constexpr int NO_PAIR = -1;
 constexpr int HOST_COLOURS = 256;  // host colour numbers a pair can hold
 constexpr int CELL_PIXELS = 8;     // the mouse driver's text cells are 8x8 of its pixels
+constexpr int CTRL_L = 12;
 
 // Mouse driver button bits.
 constexpr int MOUSE_LEFT = 1, MOUSE_RIGHT = 2, MOUSE_MIDDLE = 4;
@@ -218,6 +219,7 @@ bool TermPresenter::start(char *err, size_t errlen)
 
     term_keys_bind();
     term_glyphs_build(&glyphs_);
+    probe_sixel();
 
     // One descriptor for the idle wait, readable on a key or a resize. Without epoll the
     // keyboard alone: a resize then shows with the next key or screen change.
@@ -254,6 +256,10 @@ void TermPresenter::prepare_restore()
     append(b, cap, &n, cap_string("op"));
     append(b, cap, &n, cap_string("cnorm"));
     append(b, cap, &n, cap_string("rmkx"));
+    if (sixel_.on) {
+        if (sixel_.pixel_mouse) append(b, cap, &n, "\033[?1016l");
+        append(b, cap, &n, "\033[H\033[2J");   // the graphics page goes with the screen
+    }
     const char *rmcup = cap_string("rmcup");
     if (rmcup) {
         append(b, cap, &n, rmcup);
@@ -283,6 +289,11 @@ void TermPresenter::refresh()
     if (!started_ || stopped_) return;
     unsigned gen = vpc_screen_generation();
     if (have_generation_ && gen == generation_) return;
+    if (page_refresh(false)) {
+        generation_ = gen;
+        have_generation_ = true;
+        return;
+    }
     memcpy(frame_.cells, vpc_cells(), sizeof frame_.cells);
     vpc_cursor(&frame_.col, &frame_.row);
     for (int i = 0; i < EGA_PALETTE_SIZE; i++)
@@ -400,7 +411,7 @@ void TermPresenter::handle_resize()
     prepare_restore();
     all_dirty_ = true;
     clearok(curscr, TRUE);
-    draw();
+    if (!page_refresh(true)) draw();
 }
 
 void TermPresenter::handle_mouse()
@@ -423,18 +434,24 @@ void TermPresenter::handle_mouse()
     }
     if (held == buttons_) return;
     buttons_ = held;
-    int col = clamp(ev.x, 0, VPC_COLS - 1), row = clamp(ev.y, 0, VPC_ROWS - 1);
-    sink_.mouse(sink_.ctx, col * CELL_PIXELS, row * CELL_PIXELS, held);
+    int x, y;
+    if (!page_point(ev.x, ev.y, &x, &y)) {
+        x = clamp(ev.x, 0, VPC_COLS - 1) * CELL_PIXELS;
+        y = clamp(ev.y, 0, VPC_ROWS - 1) * CELL_PIXELS;
+    }
+    sink_.mouse(sink_.ctx, x, y, held);
 }
 
 void TermPresenter::input(bool is_code, unsigned value)
 {
     TermStroke k;
     if (term_keys_decode(is_code, value, &k)) {
-        if (k.ascii == TERM_BREAK)
+        if (k.ascii == TERM_BREAK) {
             sink_.ctrl_break(sink_.ctx);
-        else
-            sink_.key(sink_.ctx, k.ascii, k.scan);
+            return;
+        }
+        if (k.ascii == CTRL_L && page_shown_) page_refresh(true);   // the whole page again
+        sink_.key(sink_.ctx, k.ascii, k.scan);
         return;
     }
     // A character of the host's keyboard beyond ASCII: the PC character with that glyph.
