@@ -62,7 +62,8 @@ protected:
         return big;
     }
     // The sixel picture of the page's rects at scale.
-    static std::string encode(const std::vector<VpcRect> &rects, int scale)
+    static std::string encode(const std::vector<VpcRect> &rects, int scale,
+                              const unsigned char *shown = nullptr)
     {
         int w = 0, h = 0;
         vpc_graphics(&w, &h);
@@ -70,7 +71,7 @@ protected:
         raster_colours(colours, true, as_rgb, nullptr);
         std::string out;
         sixel_page(vpc_graphics_pixels(), w, h, rects.data(), rects.size(), colours, scale,
-                   &out);
+                   &out, shown);
         return out;
     }
     static std::vector<VpcRect> whole()
@@ -120,48 +121,55 @@ TEST_F(SixelPage, TheWholePageDecodesToTheDump)
     }
 }
 
-// After a move, only the tiles it drew: decoded over the picture before, they give the page
-// after the move; everything outside them is left as the terminal showed it.
+// After a move, only the tiles it drew, or of them only the pixels that differ from the page
+// shown before: decoded over the picture before, they give the page after the move; every
+// other pixel is left as the terminal showed it.
 TEST_F(SixelPage, AMoveSendsItsTilesOnly)
 {
-    for (int scale : {1, 3}) {
-        SCOPED_TRACE(scale);
-        board(set_vga_mode, 30);
-        std::vector<VpcRect> changes;
-        vpc_graphics_changes(&changes);
-        std::string full = encode(whole(), scale);
-        Picture shown = png(scale);
-        feed(game, 31, 31);
-        vpc_graphics_changes(&changes);
-        ASSERT_FALSE(changes.empty());
-        std::string tiles = encode(changes, scale);
-        EXPECT_LT(tiles.size() * 4, full.size()) << "a move costs a fraction of the page";
+    for (int scale : {1, 3})
+        for (bool diff : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << (diff ? ", differences" : ""));
+            board(set_vga_mode, 30);
+            std::vector<VpcRect> changes;
+            vpc_graphics_changes(&changes);
+            std::string full = encode(whole(), scale);
+            Picture shown = png(scale);
+            std::vector<unsigned char> before(vpc_graphics_pixels(),
+                                              vpc_graphics_pixels() + 640 * 480);
+            feed(game, 31, 31);
+            vpc_graphics_changes(&changes);
+            ASSERT_FALSE(changes.empty());
+            std::string tiles = encode(changes, scale, diff ? before.data() : nullptr);
+            EXPECT_LT(tiles.size() * 4, full.size()) << "a move costs a fraction of the page";
 
-        std::string why;
-        ASSERT_EQ(sixel_decode(tiles, &shown, &why), 1) << why;
-        EXPECT_EQ(picture_diff(shown, png(scale)), "") << "the move over the page before";
+            std::string why;
+            ASSERT_EQ(sixel_decode(tiles, &shown, &why), 1) << why;
+            EXPECT_EQ(picture_diff(shown, png(scale)), "") << "the move over the page before";
 
-        Picture alone = canvas(shown.width, shown.height, SENTINEL);
-        ASSERT_EQ(sixel_decode(tiles, &alone, &why), 1) << why;
-        for (unsigned y = 0; y < alone.height; y++)
-            for (unsigned x = 0; x < alone.width; x++) {
-                bool inside = false;
-                for (const VpcRect &r : changes)
-                    inside = inside || (static_cast<int>(x) / scale >= r.x &&
-                                        static_cast<int>(x) / scale < r.x + r.w &&
-                                        static_cast<int>(y) / scale >= r.y &&
-                                        static_cast<int>(y) / scale < r.y + r.h);
-                if (inside != (alone.at(static_cast<int>(x), static_cast<int>(y)) != SENTINEL))
-                    FAIL() << "pixel " << x << "," << y << (inside ? " not drawn" : " drawn");
-            }
-        clear_board_state();
-    }
+            Picture alone = canvas(shown.width, shown.height, SENTINEL);
+            ASSERT_EQ(sixel_decode(tiles, &alone, &why), 1) << why;
+            for (unsigned y = 0; y < alone.height; y++)
+                for (unsigned x = 0; x < alone.width; x++) {
+                    int px = static_cast<int>(x) / scale, py = static_cast<int>(y) / scale;
+                    bool drawn = false;
+                    for (const VpcRect &r : changes)
+                        drawn = drawn || (px >= r.x && px < r.x + r.w && py >= r.y &&
+                                          py < r.y + r.h);
+                    if (diff)
+                        drawn = drawn && before[static_cast<size_t>(py) * 640 + px] !=
+                                             vpc_graphics_pixel(px, py);
+                    if (drawn != (alone.at(static_cast<int>(x), static_cast<int>(y)) != SENTINEL))
+                        FAIL() << "pixel " << x << "," << y << (drawn ? " not drawn" : " drawn");
+                }
+            clear_board_state();
+        }
 }
 
-// No rects, or rects off the page, make no picture at all.
+// No rects, rects off the page, or nothing different from what is shown make no picture.
 TEST_F(SixelPage, NothingToDrawWritesNothing)
 {
     board(set_vga_mode, 1);
     EXPECT_EQ(encode({}, 1), "");
     EXPECT_EQ(encode({VpcRect{0, 0, 0, 10}, VpcRect{700, 500, 16, 16}}, 1), "");
+    EXPECT_EQ(encode(whole(), 1, vpc_graphics_pixels()), "");
 }

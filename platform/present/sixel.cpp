@@ -38,7 +38,8 @@ int percent(unsigned v) { return static_cast<int>((v * 100 + 127) / 255); }
 }  // namespace
 
 void sixel_page(const unsigned char *px, int w, int h, const VpcRect *rects, size_t nrects,
-                const uint32_t colours[16], int scale, std::string *out)
+                const uint32_t colours[16], int scale, std::string *out,
+                const unsigned char *shown)
 {
     scale = std::clamp(scale, 1, SIXEL_SCALE_MAX);
     // The part of the page the picture must reach: right to the last changed column, down to
@@ -64,11 +65,19 @@ void sixel_page(const unsigned char *px, int w, int h, const VpcRect *rects, siz
         int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, right);
         for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, bottom); y++)
             for (int x = x0; x < x1; x++) {
-                unsigned char v = px[static_cast<size_t>(y) * w + x] & 0x0F;
+                size_t at = static_cast<size_t>(y) * w + x;
+                unsigned char v = px[at] & 0x0F;
+                if (shown && (shown[at] & 0x0F) == v)
+                    continue;
                 rows[static_cast<size_t>(y) * right + x] = v;
                 used[v] = true;
             }
     }
+    bool any = false;
+    for (bool u : used)
+        any = any || u;
+    if (!any)
+        return;
 
     char head[64];
     int n = snprintf(head, sizeof head, "\033P9;1q\"1;1;%d;%d", ow, oh);

@@ -115,9 +115,15 @@ bool TermPresenter::page_refresh(bool all)
     memcpy(page_colours_, colours, sizeof colours);
     if (changes.empty())
         return true;
+    // Of the changed tiles, only the pixels that differ from what the terminal shows.
+    const unsigned char *px = vpc_graphics_pixels();
+    size_t size = static_cast<size_t>(w) * h;
     std::string out = PAGE_HOME;
-    sixel_page(vpc_graphics_pixels(), w, h, changes.data(), changes.size(), colours, k, &out);
-    term_write_all(out_fd_, out.data(), out.size());
+    sixel_page(px, w, h, changes.data(), changes.size(), colours, k, &out,
+               whole || page_px_.size() != size ? nullptr : page_px_.data());
+    page_px_.assign(px, px + size);
+    if (out.size() > sizeof PAGE_HOME - 1)
+        term_write_all(out_fd_, out.data(), out.size());
     return true;
 }
 

@@ -116,6 +116,7 @@ private:
     bool page_small_ = false;       // it shows the size the page needs instead
     int page_w_ = 0, page_h_ = 0, page_k_ = 1;
     uint32_t page_colours_[16] = {};
+    std::vector<unsigned char> page_px_;   // the page as the terminal shows it
 };
 
 Presenter *make_term_presenter(const TermOptions &opt);
