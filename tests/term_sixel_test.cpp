@@ -279,6 +279,9 @@ TEST_F(TermSixelPage, ClicksMapToThePage)
         std::string at = c.at;
         EXPECT_EQ(rig.decode(c.press), std::vector<std::string>{"mouse " + at + " 1"});
         EXPECT_EQ(rig.decode(c.release), std::vector<std::string>{"mouse " + at + " 0"});
+        // A quick click, its press and release read at once, as a tool's click comes.
+        EXPECT_EQ(rig.decode(std::string(c.press) + c.release),
+                  (std::vector<std::string>{"mouse " + at + " 1", "mouse " + at + " 0"}));
         closegraph();
     }
 }

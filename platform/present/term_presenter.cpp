@@ -426,19 +426,24 @@ void TermPresenter::handle_mouse()
         {BUTTON3_PRESSED, BUTTON3_RELEASED, MOUSE_RIGHT},
         {BUTTON2_PRESSED, BUTTON2_RELEASED, MOUSE_MIDDLE},
     };
-    int held = buttons_;
+    int held = buttons_, clicked = 0;
     for (const auto &b : buttons) {
         // While the screen is not shown a press means nothing; a release still counts.
         if ((ev.bstate & b.pressed) && !too_small_) held |= b.bit;
-        if (ev.bstate & b.released) held &= ~b.bit;
+        if (ev.bstate & b.released) {
+            // A press and its release read together come as the release alone: a click.
+            if (!(held & b.bit) && !too_small_) clicked |= b.bit;
+            held &= ~b.bit;
+        }
     }
-    if (held == buttons_) return;
-    buttons_ = held;
+    if (held == buttons_ && !clicked) return;
     int x, y;
     if (!page_point(ev.x, ev.y, &x, &y)) {
         x = clamp(ev.x, 0, VPC_COLS - 1) * CELL_PIXELS;
         y = clamp(ev.y, 0, VPC_ROWS - 1) * CELL_PIXELS;
     }
+    if (clicked) sink_.mouse(sink_.ctx, x, y, buttons_ | clicked);
+    buttons_ = held;
     sink_.mouse(sink_.ctx, x, y, held);
 }
 
