@@ -3,7 +3,8 @@
 // Only cells of the virtual screen reach the terminal: the presenter keeps the frame it last
 // showed and hands curses the cells that differ, and curses writes the least it can for them.
 // Keys are decoded by curses (the terminal's own description) and the key table into BIOS
-// keystrokes; xterm mouse reports into the mouse driver's state.
+// keystrokes; xterm mouse reports into the mouse driver's state. On a terminal with sixel
+// graphics the graphics page is shown as pictures instead (term_page.cpp).
 #include "platform/present/term_presenter.h"
 #include "platform/present/term_keys.h"
 #include <cerrno>
