@@ -1,8 +1,9 @@
 // The graphics page in a terminal that shows sixel pictures: the terminal presenter's part
 // that asks the terminal at start-up, draws the page whole when it first shows and after a
-// resize, Ctrl-L or a change of colours, and otherwise only the tiles drawn since, each as
-// part of one picture from the top left corner that is transparent elsewhere. The page keeps
-// its place and its size on the screen, so a click maps back to it by the scale alone.
+// resize, Ctrl-L or a change of colours, and otherwise only the pixels of the tiles drawn
+// since that differ from what the terminal shows, as one picture from the top left corner that
+// is transparent elsewhere. The page keeps its place and its size on the screen, so a click
+// maps back to it by the scale alone.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
