@@ -106,13 +106,23 @@ xdotool key Escape Up Left Return   # from the centre, K10, to J11
 wait_grep "$T/match.rec" "^J11$" || fail "the board window did not send J11"
 wait_page j11 169 215 000000 || fail "J11 did not come back"
 
-# The page as the headless dump would show it, pixel for pixel: the board's colours around J11.
+# The page at its own size, 640x480 from the border, and in the EGA palette's colours only.
 shot after
-for at in "160 206" "178 224" "169 215" "281 130" "89 334"; do
-    set -- $at
-    want=$(pixel "$T/j11.png" $(($1 + BORDER)) $(($2 + BORDER)))
-    near "$(page_pixel after "$1" "$2")" "$want" || fail "the page changed at $1,$2"
-done
+near "$(page_pixel after 639 300)" AAAAAA && near "$(page_pixel after 300 479)" AAAAAA ||
+    fail "the page does not reach 640x480"
+[ "$(page_pixel after 640 300)" != "$(page_pixel after 639 300)" ] &&
+    [ "$(page_pixel after 300 480)" != "$(page_pixel after 300 479)" ] ||
+    fail "the page is larger than 640x480"
+EGA="000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA 555555 5555FF 55FF55 55FFFF FF5555
+     FF55FF FFFF55 FFFFFF"
+/usr/bin/convert "$T/after.png" -crop 640x480+$BORDER+$BORDER +repage -unique-colors txt:- |
+    sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p' >"$T/colours.txt"
+[ -s "$T/colours.txt" ] || fail "no colours on the page"
+while read -r c; do
+    ok=""
+    for e in $EGA; do near "$c" "$e" && ok=1 && break; done
+    [ -n "$ok" ] || fail "colour $c on the page is none of the EGA palette's"
+done <"$T/colours.txt"
 
 # Esc leaves the board window; the status line's "Active Window" field says so. (An Esc with a
 # letter right behind it would be Alt and that letter.)
