@@ -68,7 +68,9 @@ TEST_F(GameSession, APlayedGameWhileAnotherEndsOnTheServer)
     terminal(s);
     client(s)
         .keys("match bob B 19 10 10\r")
-        .then([] { return boardon && ingame == 1 && !observing && boardsize == 19; })
+        .then([] {
+            return boardon && ingame == 1 && !observing && boardsize == 19 && answered();
+        })
         .then(click(3, 15))                              // D4
         .then([] { return maxmove == 2 && mesg->kind == PROMPT; })   // D4 back, and Q16
         .then([] { return shown("resigns. W 6.5 B 0.0}"); })          // game 2 is over
@@ -139,7 +141,7 @@ TEST_F(GameSession, TheStatusLineFollowsObservingAndUnobserving)
     terminal(s);
     client(s)
         .keys("ob 7\r")
-        .then([] { return boardon && observing && maxmove == 2; })
+        .then([] { return boardon && observing && maxmove == 2 && answered(); })
         .wait_text(" Observing game  7")
         .keys("unob\r")
         .then([] { return !observing && ingame == -1; })

@@ -293,7 +293,7 @@ TEST_F(IgsSession, ObserveAGameToItsEnd)
         .keys("ob 12\r")
         // The live moves follow the move list at once, up to "{Game 12: Ruy vs Kaori :
         // W+Resign}", which ends following the game.
-        .then([] { return boardon && maxmove >= 150 && ingame == -1; })
+        .then([] { return boardon && maxmove >= 150 && ingame == -1 && answered(); })
         .then([] {
             EXPECT_EQ(board[3][17], 2);   // move 150, white's D2
             EXPECT_EQ(maxmove, 154);      // Q17 taken back, then L13, R5, T11 and N8
@@ -332,7 +332,7 @@ TEST_F(IgsSession, PlayAMatchAndScoreIt)
         .key(0, SC_F3)
         .then(server_prompt)
         .keys("match bob W 19 10 0\r")
-        .then([] { return boardon && ingame == 5 && !observing; })
+        .then([] { return boardon && ingame == 5 && !observing && answered(); })
         .keys("refresh\r")                     // the moves so far: the handicap
         .then([] { return maxmove == 1; })
         .keys("\x1b")                          // the board window, the cursor on K10
@@ -398,7 +398,7 @@ TEST_F(IgsSession, RestoredGameIsFollowedWithItsMoves)
     s.keys(" ")
         .wait_text(HINT)
         .key(0, SC_F3)
-        .then([] { return boardon && ingame == 5 && maxmove == 7; })
+        .then([] { return boardon && ingame == 5 && maxmove == 7 && answered(); })
         .wait_text("Playing game  5")          // the status line, once the moves are in
         .then([] {
             EXPECT_EQ(observing, 0);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 #include "control/zavik.h"
+#include "games/stgmsort.h"
 #include "parser/parse.h"
 #include "session.h"
 #include "text.h"
@@ -45,6 +46,12 @@ inline std::string atdt(const std::string &port) { return "ATDT 127.0.0.1:" + po
 
 // Client mode is on and the server's first prompt has been read: the user may type.
 inline bool server_prompt() { return d_mode == 1 && mesg && mesg->kind == PROMPT; }
+
+// No command waits for the server's answer any more, so what is typed now goes to the client
+// loop's command line. A state reached in the middle of a wait (the moves of a game are on the
+// board while the prompt that ends the list is still on its way) is no time to type: the keys
+// would reach the command line while it still holds the waiting command.
+inline bool answered() { return !answer_pending(); }
 
 }  // namespace stubsession
 

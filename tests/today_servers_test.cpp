@@ -49,7 +49,9 @@ TEST_F(TodayServers, ClocksOfAnObservedGameFollowEveryMoveHeader)
     };
     Session s;
     terminal(s);
-    client(s).keys("ob 7\r").then([] { return boardon && ingame == 7 && maxmove == 4; });
+    client(s).keys("ob 7\r").then([] {
+        return boardon && ingame == 7 && maxmove == 4 && answered();
+    });
     for (const Case &c : cases) {
         s.keys("time\r").then([c] { return maxmove == c.maxmove; }).then([c] {
             SCOPED_TRACE(c.maxmove);
@@ -184,7 +186,7 @@ TEST_F(TodayServers, UndonePassLeavesTheMoveListAndTheSavedGame)
     terminal(s);
     client(s)
         .keys("match bob W 9 10 0\r")
-        .then([] { return boardon && ingame == 9 && maxmove == 1; })
+        .then([] { return boardon && ingame == 9 && maxmove == 1 && answered(); })
         .keys("C3\r")
         .then([] { return maxmove == 3; })   // C3 back, and bob's G7
         .keys("pass\r")
@@ -229,7 +231,7 @@ TEST_F(TodayServers, KomiFollowsBothFormsOfTheKomiNotice)
     terminal(s);
     client(s)
         .keys("match bob W 9 10 0\r")
-        .then([] { return boardon && ingame == 9 && maxmove == 1; })
+        .then([] { return boardon && ingame == 9 && maxmove == 1 && answered(); })
         .then([] {
             EXPECT_FLOAT_EQ(curgame.komi, 5.5f);   // from the games list
             EXPECT_EQ(screen_text(41, 3, 3), "5.5") << vpc_screen_utf8();
