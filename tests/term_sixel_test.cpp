@@ -85,6 +85,7 @@ TEST(TermSixel, AnswersDecide)
 {
     struct Case {
         const char *name;
+        const char *term;
         TermAnswers answers;
         const char *choice;
         bool on;
@@ -93,20 +94,22 @@ TEST(TermSixel, AnswersDecide)
         bool asked_graphics;
     };
     const Case cases[] = {
-        {"tmux 3.3: no sixel", tmux_answers(), "", false, 0, 0, false, false},
-        {"xterm -ti vt340", xterm_answers(), "", true, 6, 13, true, true},
-        {"a terminal that reports its cells",
+        {"tmux 3.3: no sixel", "tmux-256color", tmux_answers(), "", false, 0, 0, false, false},
+        {"xterm -ti vt340", "xterm-256color", xterm_answers(), "", true, 6, 13, true, true},
+        {"xterm -ti vt340 described without SGR mouse reports", "tmux-256color",
+         xterm_answers(), "", true, 6, 13, false, true},
+        {"a terminal that reports its cells", "xterm-256color",
          {{"\033[c", "\033[?62;4c"}, {"\033[16t", "\033[6;20;10t"},
           {"\033[?1016$p", "\033[?1016;0$y"}},
          "", true, 10, 20, false, true},
-        {"forced off", xterm_answers(), "off", false, 0, 0, false, false},
-        {"forced on where nothing answers but the attributes", tmux_answers(), "on", true, 0, 0,
-         false, true},
-        {"a terminal that never answers", {}, "", false, 0, 0, false, false},
+        {"forced off", "xterm-256color", xterm_answers(), "off", false, 0, 0, false, false},
+        {"forced on where nothing answers but the attributes", "xterm-256color", tmux_answers(),
+         "on", true, 0, 0, false, true},
+        {"a terminal that never answers", "xterm-256color", {}, "", false, 0, 0, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TermRig rig("xterm-256color", 120, 45, c.answers, c.choice);
+        TermRig rig(c.term, 120, 45, c.answers, c.choice);
         ASSERT_TRUE(rig.started) << rig.err;
         TermSixel s = rig.p.sixel();
         EXPECT_EQ(s.on, c.on);

@@ -38,6 +38,11 @@ void TermPresenter::probe_sixel()
     size_t ntyped = 0;
     term_sixel_probe(in_fd_, out_fd_, choice, opt_.sixel_wait_ms, COLS, LINES, ws.ws_xpixel,
                      ws.ws_ypixel, &sixel_, typed, sizeof typed, &ntyped);
+    // Pixel reports come in the SGR form, which curses reads only when the terminal's
+    // description has it take mouse reports that way.
+    const char *kmous = tigetstr("kmous");
+    if (kmous == reinterpret_cast<char *>(-1) || !kmous || strcmp(kmous, "\033[<") != 0)
+        sixel_.pixel_mouse = false;
     // Keys typed before the answers came go back to curses as if not yet read: a key's
     // sequence as the key curses knows it by, other bytes as they came. The last pushed back
     // is the first read.
