@@ -173,6 +173,7 @@ TEST(TermSixel, ScaleFitsTheTerminal)
 {
     struct Case {
         int cell_w, cell_h, cols, rows, w, h, k;
+        int max_w = 0, max_h = 0;
     };
     const Case cases[] = {
         {6, 13, 120, 45, 640, 480, 1},
@@ -183,9 +184,11 @@ TEST(TermSixel, ScaleFitsTheTerminal)
         {10, 20, 300, 200, 640, 350, 4},
         {40, 80, 300, 200, 640, 480, 8},  // never above eight
         {0, 0, 80, 25, 720, 348, 1},     // cells not known: native size
+        {6, 13, 240, 90, 640, 480, 1, 1000, 1000},   // xterm's largest picture
+        {6, 13, 120, 45, 640, 480, 0, 600, 585},
     };
     for (const Case &c : cases) {
-        TermSixel s{true, c.cell_w, c.cell_h, false};
+        TermSixel s{true, c.cell_w, c.cell_h, false, c.max_w, c.max_h};
         EXPECT_EQ(term_sixel_scale(s, c.cols, c.rows, c.w, c.h), c.k)
             << c.cols << "x" << c.rows << " of " << c.cell_w << "x" << c.cell_h;
     }

@@ -5,6 +5,7 @@
 // The other questions are not asked of every terminal: one that does not know them may take
 // them for something else (CSI S scrolls some).
 #include "platform/present/term_sixel.h"
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -192,6 +193,8 @@ void term_sixel_probe(int in_fd, int out_fd, TermSixelChoice choice, int wait_ms
     ask(in_fd, out_fd, ASK_GRAPHICS, wait_ms, &r, rest, restcap, restlen);
     out->on = true;
     out->pixel_mouse = r.pixel_mouse != 0;
+    out->max_w = r.geometry_w;
+    out->max_h = r.geometry_h;
     // The cell size: as the terminal reports it, else from the terminal device's pixel size
     // (xterm's counts its border too, a few pixels the division drops) or the largest picture
     // (the text area, on xterm), over the cells.
@@ -215,6 +218,10 @@ int term_sixel_scale(const TermSixel &s, int cols, int rows, int w, int h)
         return 1;
     long room_w = static_cast<long>(cols) * s.cell_w;
     long room_h = static_cast<long>(rows - 1) * s.cell_h;
+    if (s.max_w > 0 && s.max_h > 0) {
+        room_w = std::min(room_w, static_cast<long>(s.max_w));
+        room_h = std::min(room_h, static_cast<long>(s.max_h));
+    }
     int k = 0;
     while (k < SIXEL_SCALE_MAX && static_cast<long>(w) * (k + 1) <= room_w &&
            static_cast<long>(h) * (k + 1) <= room_h)

@@ -7,6 +7,7 @@ struct TermSixel {
     bool on;               // the terminal shows sixel pictures: the graphics page goes there
     int cell_w, cell_h;    // a character cell in the terminal's pixels; 0 when not known
     bool pixel_mouse;      // the terminal reports the mouse in pixels (SGR pixel mode 1016)
+    int max_w, max_h;      // the largest picture the terminal shows; 0 when not known
 };
 
 // The choice in $ZAVIK_SIXEL: "on" (the terminal shows sixel, asked or not), "off" (the
@@ -37,7 +38,8 @@ void term_sixel_probe(int in_fd, int out_fd, TermSixelChoice choice, int wait_ms
 
 // The largest whole factor (1 to SIXEL_SCALE_MAX) at which a page of w x h pixels fits a
 // terminal of cols x rows cells, one row spare below it (a picture that reaches the last row
-// scrolls the screen); 1 when the cell size is not known; 0 when the page does not fit.
+// scrolls the screen), and the largest picture it shows; 1 when the cell size is not known;
+// 0 when the page does not fit.
 int term_sixel_scale(const TermSixel &s, int cols, int rows, int w, int h);
 
 // Writes all of n bytes to fd, as long as it takes; false when fd fails.
