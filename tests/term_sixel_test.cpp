@@ -98,6 +98,8 @@ TEST(TermSixel, AnswersDecide)
         {"xterm -ti vt340", "xterm-256color", xterm_answers(), "", true, 6, 13, true, true},
         {"xterm -ti vt340 described without SGR mouse reports", "tmux-256color",
          xterm_answers(), "", true, 6, 13, false, true},
+        {"a terminal whose pixel mouse is off for good", "xterm-256color",
+         xterm_answers("\033[?1016;4$y"), "", true, 6, 13, false, true},
         {"a terminal that reports its cells", "xterm-256color",
          {{"\033[c", "\033[?62;4c"}, {"\033[16t", "\033[6;20;10t"},
           {"\033[?1016$p", "\033[?1016;0$y"}},

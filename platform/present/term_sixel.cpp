@@ -192,7 +192,8 @@ void term_sixel_probe(int in_fd, int out_fd, TermSixelChoice choice, int wait_ms
     }
     ask(in_fd, out_fd, ASK_GRAPHICS, wait_ms, &r, rest, restcap, restlen);
     out->on = true;
-    out->pixel_mouse = r.pixel_mouse != 0;
+    // DECRQM: 1 set, 2 reset, 3 set for good; 0 not known, 4 reset for good.
+    out->pixel_mouse = r.pixel_mouse >= 1 && r.pixel_mouse <= 3;
     out->max_w = r.geometry_w;
     out->max_h = r.geometry_h;
     // The cell size: as the terminal reports it, else from the terminal device's pixel size
