@@ -93,13 +93,13 @@ TEST_F(SixelPage, TheWholePageDecodesToTheDump)
         const char *name;
         void (*adapter)(void);
         int scale;
-        int colours;   // registers the picture defines
+        bool two_colours;   // the picture defines black and white only
     };
     const Case cases[] = {
-        {"VGA", set_vga_mode, 1, 5},
-        {"VGA at 2", set_vga_mode, 2, 5},
-        {"EGA", set_ega_mode, 1, 5},
-        {"Hercules", set_herc_mode, 1, 2},
+        {"VGA", set_vga_mode, 1, false},
+        {"VGA at 2", set_vga_mode, 2, false},
+        {"EGA", set_ega_mode, 1, false},
+        {"Hercules", set_herc_mode, 1, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,9 +113,10 @@ TEST_F(SixelPage, TheWholePageDecodesToTheDump)
         size_t defined = 0;
         for (size_t at = six.find(";2;"); at != std::string::npos; at = six.find(";2;", at + 1))
             defined++;
-        EXPECT_GE(defined, 2u);
-        if (c.colours == 2) {
+        if (c.two_colours) {
             EXPECT_EQ(defined, 2u) << "Hercules has two colours";
+        } else {
+            EXPECT_GT(defined, 2u) << "the board, the stones, the background";
         }
         clear_board_state();
     }
