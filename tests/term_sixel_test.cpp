@@ -132,7 +132,19 @@ TEST(TermSixel, KeysTypedMeanwhileArrive)
                 {{"\033[c", "\033[?62;4c"}, {"\033[?2;1;0S", "ab\033OP"}});
     ASSERT_TRUE(rig.started) << rig.err;
     EXPECT_TRUE(rig.p.shows_pixels());
-    EXPECT_EQ(rig.decode(""), (std::vector<std::string>{"key 97 1E", "key 98 30", "key 0 3B"}));
+    EXPECT_EQ(rig.rec.events, (std::vector<std::string>{"key 97 1E", "key 98 30", "key 0 3B"}));
+}
+
+// A terminal that answers after the wait (a slow link) gets no sixel, and its answer is not
+// taken for keys typed.
+TEST(TermSixel, ALateAnswerIsNotTyped)
+{
+    TermRig rig("xterm-256color", 120, 45, {});
+    ASSERT_TRUE(rig.started) << rig.err;
+    EXPECT_FALSE(rig.p.shows_pixels());
+    EXPECT_EQ(rig.decode("\033[?63;1;2;4;6c" "a\033OP"),
+              (std::vector<std::string>{"key 97 1E", "key 0 3B"}));
+    EXPECT_EQ(rig.decode("\033OP"), std::vector<std::string>{"key 0 3B"}) << "keys as ever";
 }
 
 // The answers among other bytes: each kind taken, anything else given back, an answer cut
@@ -190,7 +202,7 @@ TEST(TermSixel, ScaleFitsTheTerminal)
         {6, 13, 120, 45, 640, 480, 0, 600, 585},
     };
     for (const Case &c : cases) {
-        TermSixel s{true, c.cell_w, c.cell_h, false, c.max_w, c.max_h};
+        TermSixel s{true, c.cell_w, c.cell_h, false, c.max_w, c.max_h, false};
         EXPECT_EQ(term_sixel_scale(s, c.cols, c.rows, c.w, c.h), c.k)
             << c.cols << "x" << c.rows << " of " << c.cell_w << "x" << c.cell_h;
     }

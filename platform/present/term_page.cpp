@@ -5,11 +5,15 @@
 // is transparent elsewhere. The page keeps its place and its size on the screen, so a click
 // maps back to it by the scale alone.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <curses.h>
+#include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <unistd.h>
 #include <vector>
 #include "platform/hw/vpc_internal.h"
 #include "platform/present/raster.h"
@@ -23,6 +27,7 @@ constexpr char PIXEL_MOUSE_ON[] = "\033[?1016h";
 constexpr char PIXEL_MOUSE_OFF[] = "\033[?1016l";
 constexpr size_t TYPED_MAX = 256;   // keys typed while the terminal is asked, given back
 constexpr size_t KEY_SEQUENCE_MAX = 16;
+constexpr int LATE_MS = 5000;       // how long after start-up a late answer is looked for
 
 uint32_t as_rgb(unsigned rgb, void *) { return rgb; }
 
@@ -43,28 +48,85 @@ void TermPresenter::probe_sixel()
     const char *kmous = tigetstr("kmous");
     if (kmous == reinterpret_cast<char *>(-1) || !kmous || strcmp(kmous, "\033[<") != 0)
         sixel_.pixel_mouse = false;
-    // Keys typed before the answers came go back to curses as if not yet read: a key's
-    // sequence as the key curses knows it by, other bytes as they came. The last pushed back
-    // is the first read.
-    int keys[TYPED_MAX];
-    size_t nkeys = 0;
+    // An answer that comes after the wait would be taken for keys: for a while it is looked
+    // for in what the terminal sends.
+    if (sixel_.unanswered) {
+        late_answer_ = true;
+        late_until_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(LATE_MS);
+    }
+    give_back(typed, ntyped);
+}
+
+// Keys read from the terminal before curses could: decoded here as curses would, a key's
+// sequence by the key curses knows it by, a character of the locale as that character. Mouse
+// reports among them are left out (curses alone can tell what they say).
+void TermPresenter::give_back(const char *typed, size_t ntyped)
+{
+    mbstate_t mb{};
     for (size_t i = 0; i < ntyped;) {
+        const char *s = typed + i;
+        size_t left = ntyped - i;
+        if (left >= 3 && strncmp(s, "\033[<", 3) == 0) {   // SGR mouse: up to M or m
+            size_t end = 3;
+            while (end < left && s[end] != 'M' && s[end] != 'm') end++;
+            i += std::min(end + 1, left);
+            continue;
+        }
+        if (left >= 3 && strncmp(s, "\033[M", 3) == 0) {   // X10 mouse: three bytes more
+            i += std::min<size_t>(6, left);
+            continue;
+        }
         int code = 0;
         size_t len = 1;
-        for (size_t n = std::min(ntyped - i, KEY_SEQUENCE_MAX); typed[i] == '\033' && n > 1;
-             n--) {
-            std::string seq(typed + i, n);
+        // The shortest sequence that names a key: curses also names one by a longer string
+        // that begins with it.
+        for (size_t n = 2; s[0] == '\033' && n <= std::min(left, KEY_SEQUENCE_MAX); n++) {
+            std::string seq(s, n);
             code = key_defined(seq.c_str());
             if (code > 0) {
                 len = n;
                 break;
             }
         }
-        keys[nkeys++] = code > 0 ? code : static_cast<unsigned char>(typed[i]);
+        if (code > 0) {
+            input(true, static_cast<unsigned>(code));
+        } else {
+            wchar_t wc;
+            size_t got = mbrtowc(&wc, s, left, &mb);
+            if (got == 0 || got > left) {   // NUL, or not a character of the locale: a byte
+                mb = mbstate_t{};
+                wc = static_cast<unsigned char>(s[0]);
+                got = 1;
+            }
+            input(false, static_cast<unsigned>(wc));
+            len = got;
+        }
         i += len;
     }
-    while (nkeys > 0)
-        ungetch(keys[--nkeys]);
+}
+
+// While a late answer may come, what the terminal sends is read here first and the answer
+// taken out; the keys go on to curses.
+void TermPresenter::take_late_answer()
+{
+    if (!late_answer_)
+        return;
+    if (std::chrono::steady_clock::now() > late_until_) {
+        late_answer_ = false;
+        return;
+    }
+    struct pollfd p = {in_fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0)
+        return;
+    char buf[TYPED_MAX], rest[TYPED_MAX];
+    ssize_t n = read(in_fd_, buf, sizeof buf);
+    if (n <= 0)
+        return;
+    TermReplies r{};
+    size_t kept = term_replies(buf, static_cast<size_t>(n), &r, rest, sizeof rest);
+    if (r.attributes)
+        late_answer_ = false;
+    give_back(rest, kept);
 }
 
 // The terminal leaves the page: the next frame is drawn whole over a cleared screen, which

@@ -474,6 +474,7 @@ void TermPresenter::pump_input()
     bool resized = false;
     while (read(winch_pipe_[0], drain, sizeof drain) > 0) resized = true;
     if (resized) handle_resize();
+    take_late_answer();
     for (;;) {
         wint_t wc;
         int r = wget_wch(stdscr, &wc);

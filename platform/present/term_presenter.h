@@ -6,6 +6,7 @@
 #include "platform/present/term_sixel.h"
 #include "platform/vpc.h"
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <termios.h>
 #include <vector>
@@ -75,6 +76,8 @@ private:
     void prepare_restore();
     // The graphics page as sixel (term_page.cpp).
     void probe_sixel();
+    void give_back(const char *typed, size_t n);
+    void take_late_answer();
     bool page_refresh(bool all);   // false when the page is not for the terminal to show
     void page_leave();
     void page_size_message(int w, int h);
@@ -117,6 +120,8 @@ private:
     int page_w_ = 0, page_h_ = 0, page_k_ = 1;
     uint32_t page_colours_[16] = {};
     std::vector<unsigned char> page_px_;   // the page as the terminal shows it
+    bool late_answer_ = false;      // the terminal's answer may still come, until late_until_
+    std::chrono::steady_clock::time_point late_until_{};
 };
 
 Presenter *make_term_presenter(const TermOptions &opt);

@@ -187,10 +187,12 @@ void term_sixel_probe(int in_fd, int out_fd, TermSixelChoice choice, int wait_ms
     TermReplies r{};
     if (choice == SIXEL_ASK) {
         ask(in_fd, out_fd, ASK_ATTRIBUTES, wait_ms, &r, rest, restcap, restlen);
+        out->unanswered = !r.attributes;
         if (!r.sixel)
             return;
     }
     ask(in_fd, out_fd, ASK_GRAPHICS, wait_ms, &r, rest, restcap, restlen);
+    out->unanswered = !r.attributes;
     out->on = true;
     // DECRQM: 1 set, 2 reset, 3 set for good; 0 not known, 4 reset for good.
     out->pixel_mouse = r.pixel_mouse >= 1 && r.pixel_mouse <= 3;

@@ -8,6 +8,7 @@ struct TermSixel {
     int cell_w, cell_h;    // a character cell in the terminal's pixels; 0 when not known
     bool pixel_mouse;      // the terminal reports the mouse in pixels (SGR pixel mode 1016)
     int max_w, max_h;      // the largest picture the terminal shows; 0 when not known
+    bool unanswered;       // asked, the terminal did not answer in time (it may still)
 };
 
 // The choice in $ZAVIK_SIXEL: "on" (the terminal shows sixel, asked or not), "off" (the
