@@ -25,7 +25,7 @@ namespace {
 constexpr char PAGE_HOME[] = "\033[H";
 constexpr char PIXEL_MOUSE_ON[] = "\033[?1016h";
 constexpr char PIXEL_MOUSE_OFF[] = "\033[?1016l";
-constexpr size_t TYPED_MAX = 256;   // keys typed while the terminal is asked, given back
+constexpr size_t TYPED_MAX = 256;   // bytes of keys read with the terminal's answers
 constexpr size_t KEY_SEQUENCE_MAX = 16;
 constexpr int LATE_MS = 5000;       // how long after start-up a late answer is looked for
 
@@ -54,13 +54,14 @@ void TermPresenter::probe_sixel()
         late_answer_ = true;
         late_until_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(LATE_MS);
     }
-    give_back(typed, ntyped);
+    typed_keys(typed, ntyped);
 }
 
-// Keys read from the terminal before curses could: decoded here as curses would, a key's
-// sequence by the key curses knows it by, a character of the locale as that character. Mouse
-// reports among them are left out (curses alone can tell what they say).
-void TermPresenter::give_back(const char *typed, size_t ntyped)
+// Keys read from the terminal with its answers, before curses could: decoded here as curses
+// would, a key's sequence by the key curses knows it by, a character of the locale as that
+// character, and given to the program. Mouse reports among them are left out (curses alone
+// can tell what they say).
+void TermPresenter::typed_keys(const char *typed, size_t ntyped)
 {
     mbstate_t mb{};
     for (size_t i = 0; i < ntyped;) {
@@ -105,8 +106,8 @@ void TermPresenter::give_back(const char *typed, size_t ntyped)
     }
 }
 
-// While a late answer may come, what the terminal sends is read here first and the answer
-// taken out; the keys go on to curses.
+// While a late answer may come, what the terminal sends is read here before curses reads it
+// and the answer taken out; the keys go on to the program.
 void TermPresenter::take_late_answer()
 {
     if (!late_answer_)
@@ -126,7 +127,7 @@ void TermPresenter::take_late_answer()
     size_t kept = term_replies(buf, static_cast<size_t>(n), &r, rest, sizeof rest);
     if (r.attributes)
         late_answer_ = false;
-    give_back(rest, kept);
+    typed_keys(rest, kept);
 }
 
 // The terminal leaves the page: the next frame is drawn whole over a cleared screen, which

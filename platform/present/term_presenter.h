@@ -76,7 +76,7 @@ private:
     void prepare_restore();
     // The graphics page as sixel (term_page.cpp).
     void probe_sixel();
-    void give_back(const char *typed, size_t n);
+    void typed_keys(const char *typed, size_t n);
     void take_late_answer();
     bool page_refresh(bool all);   // false when the page is not for the terminal to show
     void page_leave();
