@@ -8,6 +8,7 @@
 #include "control/zavik.h"
 #include "display/statline.h"
 #include "display/video.h"
+#include "games/gameclock.h"
 #include "games/stgmsort.h"
 
 int savemaxmove = 0;
@@ -245,6 +246,10 @@ void redrawboard(int clear)
     if (curgame.handicap != 0)
         showhcap(curgame.handicap);
     displaygamenumber(ingame);
+    // The clocks drawn are the game's as the server last gave them (the running one is
+    // counted on over them), whatever message came last.
+    if (mesg)
+        clock_putback(mesg);
     if (movenum != 0)
         construct(movenum);
     if (prefix[0] != '\0')

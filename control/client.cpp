@@ -267,6 +267,10 @@ static void show_status(ServerMessage *m)
 {
     const int asked = statusasked;
     const bool ours = game_on_board(m);
+    // The figure after each player's rank counts that player's stones taken off the board; the
+    // board shows the stones of each colour captured, as during play. The block's own figures,
+    // before the game's clocks are put back over them.
+    const int16_t caps[2] = {m->bcap, m->wcap};
     statusasked = 0;
     if (!asked && !ours) {
         clock_putback(m);
@@ -294,11 +298,11 @@ static void show_status(ServerMessage *m)
     snprintf(white, sizeof white, "%.*s (%.*s)", NAMESIZE - 1, m->wname, RANKSIZE - 1, m->wrank);
     boardtitle(black, white);
     highlight(0, 0, 0, 0, m->btime, m->bbyo, m->wtime, m->wbyo);
+    // The followed game's clock runs on over its own board; another game's clocks are shown,
+    // not kept for the game's, which counts on unseen.
+    clock_cover(!ours);
     if (!ours)
-        clock_putback(m);   // another game's clocks are shown, not kept for the game's
-    // The block counts the stones each player took; the board shows the stones of each colour
-    // that were captured, as during play.
-    const int16_t caps[2] = {m->wcap, m->bcap};
+        clock_putback(m);
     drawpris(caps);
     showboard(m->stboard);
     displaygamenumber(-2);
@@ -310,12 +314,26 @@ static void show_status(ServerMessage *m)
 // Dispatch by kind
 // ---------------------------------------------------------------------------------------------
 
+// The server joins the byo-yomi notice and the period's figures into one line ("...
+// byo-yomi.9 You have 25 stones and 1 minutes."): shown as the two lines they are.
+static bool show_byoyomi(const ServerMessage *m)
+{
+    const char *join = strstr(m->text, "byo-yomi.9 ");
+    if (!join || !strstr(m->text, " is now in byo-yomi"))
+        return false;
+    char text[NOTICESIZE];
+    snprintf(text, sizeof text, "%.*s\n%.*s\n", (int)(join - m->text) + 9, m->text,
+             NOTICESIZE / 2, join + 11);
+    putstr(text, txt_cols[0]);
+    return true;
+}
+
 static void on_info(ServerMessage *m)
 {
     if (strstr(m->text, "Removing game")) {
         removed_game(m);
         putstr(m->text, txt_cols[0]);
-    } else {
+    } else if (!show_byoyomi(m)) {
         showtext(m, txt_cols[0]);
     }
 }
@@ -347,8 +365,12 @@ static void on_removestone(ServerMessage *m)
 
 static void on_disconnect(ServerMessage *m) { drop_to_terminal(m->text); }
 
+constexpr int NOTICEKEPT = 250;           // a game notice is one short line
+static char lastnotice[NOTICEKEPT];       // the last game notice shown, "{Game ...}"
+
 static void on_matchstart(ServerMessage *m)
 {
+    lastnotice[0] = '\0';
     startgame(m->gamenum);
     show_stat(0);
 }
@@ -399,6 +421,7 @@ static void on_error(ServerMessage *m)
 
 static void on_load(ServerMessage *m)
 {
+    lastnotice[0] = '\0';
     if (startgame(m->gamenum) == 0)
         getmoves();
     show_stat(0);
@@ -410,6 +433,7 @@ static void on_move(ServerMessage *m)
         putstr("%Error: isolated move received\n", txt_cols[1]);
         return;
     }
+    lastnotice[0] = '\0';   // the game goes on: its end is still to be told
     cursor_off();
     restgame();
     makemove(m->x, m->y, m->moveno, (uint8_t)m->color, m->btime, m->bbyo, m->wtime, m->wbyo);
@@ -431,7 +455,11 @@ static void on_tell(ServerMessage *m)
     showtext(m, txt_cols[3]);
 }
 
-// An undo that names another game than the one followed changes nothing here.
+// An undo that names another game than the one followed changes nothing here. The players'
+// form says which move stands last: the list is cut back to it and it is recorded again, for
+// the move taken back may be one the players never got (the second pass that began the
+// scoring). The observers' form takes back the last move. Either way the clocks are those of
+// the move that stands last.
 static void on_undo(ServerMessage *m)
 {
     if (!boardon) {
@@ -440,10 +468,22 @@ static void on_undo(ServerMessage *m)
     }
     if (ingame != -1 && m->gamenum != ingame)
         return;
+    putstr(m->text, txt_cols[0]);
     cursor_off();
     restgame();
     setgame(m->gamenum);
-    undo();
+    if (m->moveno < 0) {
+        clock_figuresof(maxmove - 1, m);
+        undo();
+    } else {
+        if (m->moveno < maxmove) {
+            maxmove = m->moveno + 1;
+            undo();
+        }
+        if (m->moveno > 0)
+            makemove(m->x, m->y, m->moveno, (uint8_t)m->color, m->btime, m->bbyo, m->wtime,
+                     m->wbyo);
+    }
     cursor_on();
     clock_start();
 }
@@ -481,8 +521,24 @@ static constexpr KindAction loopkinds[] = {
     // BEEPTEXT, SHOUT and every unnamed number: on_other
 };
 
+// The players of a game get the notice of its end three times: after its final board (kind
+// 22), as a shout (21) and as information (9). A notice the same as the last one shown is not
+// shown again; a new game, or a move, clears the memory.
+static bool repeated_notice(const ServerMessage *m)
+{
+    if ((m->kind != SHOUT && m->kind != INFO) || strncmp(m->text, "{Game ", 6) != 0)
+        return false;
+    if (strncmp(m->text, lastnotice, sizeof lastnotice - 1) == 0)
+        return true;
+    snprintf(lastnotice, sizeof lastnotice, "%.*s", (int)sizeof lastnotice - 1, m->text);
+    return false;
+}
+
 static void dispatch(ServerMessage *m)
 {
+    clock_heard(m);
+    if (repeated_notice(m))
+        return;
     for (const KindAction &k : loopkinds)
         if (k.kind == m->kind) {
             k.run(m);
@@ -508,7 +564,8 @@ static void hm_error(ServerMessage *m) { hm_text(m, txt_cols[7]); }
 static void hm_info(ServerMessage *m)
 {
     removed_game(m);
-    hm_text(m, txt_cols[0]);
+    if (!show_byoyomi(m))
+        hm_text(m, txt_cols[0]);
 }
 
 static void hm_say(ServerMessage *m)
@@ -554,6 +611,9 @@ static constexpr KindAction waitkinds[] = {
 
 int handlemess(ServerMessage *m)
 {
+    clock_heard(m);
+    if (repeated_notice(m))
+        return 0;
     for (const KindAction &k : waitkinds)
         if (k.kind == m->kind) {
             k.run(m);

@@ -4,6 +4,7 @@
 // either one of the program's own commands, carried out here, or goes to the server unchanged,
 // behind the prefix when one is set. A line longer than the input field scrolls within it:
 // the field shows the line's end, and Enter runs or sends the whole line.
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "display/mouse.h"
 #include "display/statline.h"
 #include "display/video.h"
+#include "games/gameclock.h"
 #include "games/list.h"
 #include "games/stgmsort.h"
 #include "parser/parse.h"
@@ -521,6 +523,27 @@ static constexpr Command commands[] = {
     {"debug", EXACT, c_debug, 0},
 };
 
+// A move of the game typed as the server takes it: a point of the board ("e5", "Q16") or
+// "pass", alone on the line.
+static bool typedmove(const char *line)
+{
+    char word[8];
+    char more;
+    if (sscanf(line, "%7s %c", word, &more) != 1)
+        return false;
+    for (char &ch : word)
+        ch = (char)tolower((unsigned char)ch);
+    if (strcmp(word, "pass") == 0)
+        return true;
+    const int c = toupper((unsigned char)word[0]);
+    if (c < 'A' || c > 'T' || c == 'I' || word[1] < '1' || word[1] > '9')
+        return false;
+    char *end = nullptr;
+    const long row = strtol(word + 1, &end, 10);
+    const int column = c - 'A' - (c > 'I' ? 1 : 0);
+    return *end == '\0' && row >= 1 && row <= boardsize && column < boardsize;
+}
+
 static const Command *find_command(const char *word)
 {
     for (const Command &c : commands)
@@ -543,6 +566,8 @@ void process(char *line, int prefixflag)
         // one the user asked for.
         if (strcmp(word, "status") == 0)
             statusasked = 1;
+        else if (boardon && typedmove(copy))
+            clock_mymove();   // the side to move is the user's
         if (prefixflag)
             sendstr(prefix);
         sendstr(copy);

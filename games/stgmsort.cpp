@@ -163,8 +163,11 @@ void showtitles(void)
 
 void putboard(int g, int keepmoves)
 {
-    // What a status board saved of the game shown before is not put back over this one.
+    // What a status board saved of the game shown before is not put back over this one, and
+    // the new board is no status board: the game's clocks show and run on it.
     restoremaxmoves();
+    needrestore = 0;
+    clock_newgame();
     ingame = g;
     observing = 0;
     gameended = 0;

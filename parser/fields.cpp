@@ -93,38 +93,74 @@ int parsekibitz(ServerMessage *m, const char *text)
 
 // ---- Undo -------------------------------------------------------------------------------
 
-int parseundo(const char *text, int16_t *gamenum)
+// A line the undo of a player's move brings, read into the record: 1 for the game's header
+// ("15 Game 9 I: ..."), 2 for a move ("15   2(B): Pass"), 0 for any other line.
+static int undoneline(ServerMessage *m, const char *line)
+{
+    if (strncmp(line, "15 ", 3) != 0)
+        return 0;
+    if (parsemove(m, line + 3) == 0)
+        return 2;   // a move
+    return 1;       // the header
+}
+
+int parseundo(ServerMessage *m, const char *text)
 {
     char col;
     long n;
     char word[8];
     char close;
 
+    // Nothing says yet which move stands last: the observers' form names the move taken back.
+    m->moveno = -1;
     // The undo of a stone, and the undo of a pass, which today's servers send in the same way:
     // both are followed by the game's header line, the last move that still stands and an
-    // empty line, which are read and dropped. When no move stands, the empty line comes right
-    // after the header: the reading ends there, so that the line after it (the prompt, or the
-    // opponent's next move) is not taken too, nor waited for.
+    // empty line. The header's clocks and the standing move go into the record: the undo may
+    // take back a move the players never got (the second pass that began the scoring), and
+    // only the standing move says where the game is. When no move stands, the empty line comes
+    // right after the header: the reading ends there, so that the line after it (the prompt, or
+    // the opponent's next move) is not taken too, nor waited for.
     bool stone = scan(text, UNDOSTONEFORMAT, &col, &n) == 2;
     bool pass = !stone &&
                 scan(text, UNDOPASSFORMAT, word, &close) == 2 &&
                 strcmp(word, "Pass") == 0;
     if (stone || pass) {
+        // The move line fills the point fields: the record's own are put back after it.
+        const int16_t x = m->x, y = m->y, colour = m->color;
+        int16_t game = m->gamenum;
+        int16_t standing = -1, sx = 0, sy = 0, scolour = 0;
         for (int i = 0; i < 3; i++) {
             int r = waitline(skipbuf);
             if (r < 0)
                 return r;
             if (r == 0)
                 break;   // the server went quiet: there is nothing more to drop
-            if (i > 0 && skipbuf[0] == '\0')
+            if (i > 0 && skipbuf[0] == '\0') {
+                if (standing < 0 && i == 1)
+                    standing = 0;   // no move stands
                 break;
+            }
+            const int what = undoneline(m, skipbuf);
+            if (what == 1 && i == 0)
+                game = movegame;
+            if (what == 2 && i == 1) {
+                standing = m->moveno;
+                sx = m->x;
+                sy = m->y;
+                scolour = m->color;
+            }
         }
+        m->x = standing > 0 ? sx : x;
+        m->y = standing > 0 ? sy : y;
+        m->color = standing > 0 ? scolour : colour;
+        m->gamenum = game;
+        m->moveno = standing;
         return 0;
     }
     if (scan(text, UNDOHCAPFORMAT, &n) == 1)
         return 0;
     if (scan(text, UNDOGAMEFORMAT, &n) == 1) {
-        *gamenum = clamp16(n);
+        m->gamenum = clamp16(n);
         return 0;
     }
     return 1;

@@ -208,7 +208,7 @@ int classifyline(ServerMessage *m, const char *line)
             return 0;
         break;
     case UNDO: {
-        int r = parseundo(text, &m->gamenum);
+        int r = parseundo(m, text);
         if (r != 0)
             return r < 0 ? r : 0;
         break;

@@ -96,7 +96,10 @@ int classifyline(ServerMessage *m, const char *line);
 
 // Field parsers (called from getmessage with the line's text).
 int parsekibitz(ServerMessage *m, const char *text);
-int parseundo(const char *text, int16_t *gamenum);
+// The undo of a move. A player's form ends with the move that now stands last: its number in
+// moveno (0: none stands) with its point and colour, the header's clocks in the clock fields;
+// moveno -1 when the line does not say (the observers' form).
+int parseundo(ServerMessage *m, const char *text);
 int parsemove(ServerMessage *m, const char *text);
 int parsewho(ServerMessage *m, const char *text);
 int parsegame(ServerMessage *m, const char *text);

@@ -328,18 +328,28 @@ TEST_F(Dispatch, OnlyTheGamesOwnStatusBoardOrOneAskedForIsDrawn)
     EXPECT_EQ(mesg->btime, 560) << "and the game's kept";
 }
 
-// The final board counts the stones each player took; the board shows the stones of each
-// colour captured, as during play: black's 3 are the ones white took.
+// The figure after each player's rank in the block counts that player's stones taken off the
+// board; the board shows the stones of each colour captured, as during play: alice's (black's)
+// 5, bob's (white's) 3. The followed game's own counts (the move header's, 7 and 9 taken) are
+// not the block's, for its own board or another game's.
 TEST_F(Dispatch, StatusBoardCapturesAreTheStonesOfEachColourTaken)
 {
-    play19();
-    type("status 1\r");
-    feedraw(statusblock("bob 2k*  3 500 -1 T 0.5 0", "alice 3k*  5 400 -1 T 0.5 0", 19, '2') +
-            lines({"1 6"}));
-    run();
     char want[40];
-    snprintf(want, sizeof want, "Captured %c: 3  %c: 5", chars[1], chars[2]);
-    EXPECT_TRUE(has(screen(), want)) << screen();
+    snprintf(want, sizeof want, "Captured %c: 5  %c: 3", chars[1], chars[2]);
+    struct Case {
+        const char *white, *black;
+    } cases[] = {{"bob 2k*  3 500 -1 T 0.5 0", "alice 3k*  5 400 -1 T 0.5 0"},
+                 {"frank NR  3 500 -1 T 0.5 0", "erin NR  5 400 -1 T 0.5 0"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.white);
+        play19();
+        feed({"15 Game 1 I: bob (7 588 -1) vs alice (9 571 -1)", "15   0(B): Q16"});
+        type("status 1\r");
+        feedraw(statusblock(c.white, c.black, 19, '2') + lines({"1 6"}));
+        run();
+        EXPECT_TRUE(has(screen(), want)) << screen();
+        clear_board_state();
+    }
 }
 
 // A status board of another size over the game played: a point chosen on it is no point of the
@@ -424,6 +434,34 @@ TEST_F(Dispatch, PlayingPromptsAfterTheEndOfTheUsersGameDoNotWarn)
     feed({"1 6"});
     run();
     EXPECT_EQ(count_of(screen(), "Warning, IGS thinks"), 1) << screen();
+}
+
+// The players get the notice of their game's end after its final board (kind 22), as a shout
+// (21) and as information (9), in whichever order: it shows once. Each case is a new game
+// between the same players: after its first move, the same notice shows again.
+TEST_F(Dispatch, TheEndOfTheUsersGameIsToldOnce)
+{
+    const std::string note = "{Game 1: bob vs alice : White resigns. W 0.5 B 0.0}";
+    const std::string board =
+        statusblock("bob 2k*  0 580 -1 T 0.5 0", "alice 3k*  0 570 -1 T 0.5 0", 19, '2');
+    const std::vector<std::string> orders[] = {
+        {board + "22 " + note + "\r\n", "21 " + note + "\r\n", "9 " + note + "\r\n"},
+        {"9 " + note + "\r\n", board + "22 " + note + "\r\n", "21 " + note + "\r\n"},
+        {"21 " + note + "\r\n", "9 " + note + "\r\n"},
+    };
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order[0]);
+        play19();
+        feed({GAME1, "15   0(B): Q16"});
+        for (const std::string &part : order)
+            feedraw(part);
+        feed({"1 6", "1 6", "1 5"});
+        run();
+        EXPECT_EQ(count_of(screen(), "resigns. W 0.5 B 0.0}"), 1) << screen();
+        EXPECT_EQ(ingame, -1);
+        clear_board_state();
+        addchar(5, 0);   // the next case's server window starts empty
+    }
 }
 
 // An undo notice for another game than the one followed changes nothing: the game stays

@@ -55,6 +55,14 @@ TEST_F(HandleMess, ShowsTheTextsOfTheKindsThatCarryOne)
         EXPECT_EQ(colour_of(c.shown), txt_cols[c.colour]) << screen();
     }
 
+    // NNGS joins the byo-yomi notice and the period's figures into one line: two lines shown.
+    clearwindow();
+    EXPECT_EQ(handlemess(message(INFO, "The player bob is now in byo-yomi.9 He has 25 stones "
+                                       "and 1 minutes.")),
+              0);
+    EXPECT_FALSE(has(screen(), "byo-yomi.9")) << screen();
+    EXPECT_EQ(colour_of("He has 25 stones and 1 minutes."), txt_cols[0]) << screen();
+
     clearwindow();
     strcpy(mesg->kibitzer, "carol [ 1k*]");
     strcpy(mesg->kibitztext, "nice move");

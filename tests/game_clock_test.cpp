@@ -142,3 +142,104 @@ TEST_F(GameClock, TheClockCountsDownOnTheGraphicsBoardToo)
     if (asciiinit)
         clear_board_state();
 }
+
+// The user plays white (carol) and has not moved yet: what tells the program so is the
+// byo-yomi notice to either player or a move the user types (the opponent named when the
+// match begins is the session tests'). Only then does white's clock sound as it runs low; with
+// none of them it does not.
+TEST_F(GameClock, TheUsersColourComesFromTheServerOrATypedMove)
+{
+    const struct {
+        const char *what;   // a server line, or a line typed when it ends in "\r"
+        int bells;          // one step passes 60 and 30 (or 30 in a new period): one signal
+        const char *white;
+    } cases[] = {
+        {"9 The player carol is now in byo-yomi.9 You have 25 stones and 1 minutes.", 1,
+         "0:15 25"},
+        {"9 The player dave is now in byo-yomi.9 He has 25 stones and 10 minutes.", 1, "0:25"},
+        {"e3\r", 1, "0:25"},
+        {"9 The player dave is now in byo-yomi.9 You have 25 stones and 10 minutes.", 0, "0:25"},
+        {"say e3\r", 0, "0:25"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        game7(0);
+        clock_newgame();
+        feed({"15 Game 7 I: carol (0 70 -1) vs dave (0 590 -1)", "15   0(B): E5"});
+        const std::string what = c.what;
+        if (what.back() == '\r')
+            type(what);
+        else
+            feed({what});
+        step([] { testing::internal::CaptureStdout(); });
+        pass(45000);
+        std::string out;
+        step([&out] { out = testing::internal::GetCapturedStdout(); });
+        run();
+        EXPECT_EQ(out, std::string((size_t)c.bells, '\a'));
+        EXPECT_EQ(clockof(3), c.white);
+        clear_board_state();
+    }
+}
+
+// The byo-yomi notice to the player whose clock runs: from then on the clock shows the period
+// and the stones and counts down; the other clock keeps its figure. With 0 minutes the time is
+// up: the clock stands at 0:00 without stones.
+TEST_F(GameClock, TheByoYomiNoticeStartsThePeriodOnTheClock)
+{
+    const struct {
+        const char *notice;
+        const char *white, *black;
+    } cases[] = {
+        {"9 The player carol is now in byo-yomi.9 He has 25 stones and 1 minutes.", "0:50 25",
+         "9:50"},
+        {"9 The player carol is now in byo-yomi.9 You have 12 stones and 5 minutes.", "4:50 12",
+         "9:50"},
+        {"9 The player carol is now in byo-yomi.9 He has 25 stones and 0 minutes.", "0:00",
+         "9:50"},
+        {"9 The player dave is now in byo-yomi.9 He has 25 stones and 1 minutes.", "0:00",
+         "1:00 25"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.notice);
+        game7(1);
+        feed({"15 Game 7 I: carol (0 3 -1) vs dave (0 590 -1)", "15   0(B): E5"});
+        pass(5000);
+        feed({c.notice});
+        pass(10000);
+        run();
+        EXPECT_EQ(clockof(3), c.white) << screen();
+        EXPECT_EQ(clockof(2), c.black);
+        clear_board_state();
+    }
+}
+
+// Another game's status board over the game the user plays: the user's clock counts on unseen
+// and still sounds; the board keeps the other game's figures until the game comes back, with
+// the count.
+TEST_F(GameClock, UnderAnotherGamesStatusBoardTheClockCountsOnAndWarns)
+{
+    game7(0);
+    feed({"15 Game 7 I: carol (0 70 -1) vs dave (0 590 -1)", "15   0(B): E5"});
+    type("c3\r");   // the user's move, white's, still on its way
+    type("status 2\r");
+    std::string block = lines({"22 frank NR  4 300 -1 T 6.5 0", "22 erin NR  3 280 -1 T 6.5 0"});
+    for (int x = 0; x < 9; x++)
+        block += lines({"22  " + std::to_string(x) + ": 333333333"});
+    feedraw(block + lines({"1 6"}));
+    step([] {
+        ASSERT_EQ(needrestore, 1);
+        testing::internal::CaptureStdout();
+    });
+    pass(15000);
+    std::string out;
+    step([&out] {
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(clockof(3), "5:00") << screen();
+        vpc_key(0, SCAN_END);   // back to the game
+    });
+    run();
+    EXPECT_EQ(out, "\a");
+    EXPECT_EQ(clockof(3), "0:55") << screen();
+    EXPECT_EQ(clockof(2), "9:50");
+}

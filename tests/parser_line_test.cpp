@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "board/movecode.h"
 #include "control/zavik.h"
 #include "display/video.h"
 #include "parser/parse.h"
@@ -389,6 +390,42 @@ TEST_F(LineParser, UndoOfTheOnlyMoveEndsAtTheEmptyLine)
                  c.after);
             EXPECT_EQ(kinds(), c.want);
         }
+}
+
+// The undo record says which move stands last and what the clocks are: the players' form from
+// the lines that follow it (the number is the list's, one above the server's), the observers'
+// form not at all.
+TEST_F(LineParser, UndoNamesTheMoveThatStandsLastAndTheClocks)
+{
+    const std::string header = "15 Game 9 I: alice (0 580 -1) vs bob (0 585 -1)\r\n";
+    const struct {
+        std::string lines;
+        int moveno, x, y, colour, game, wtime;
+    } cases[] = {
+        {"28 alice undid the last move (Pass).\r\n" + header + "15   2(B): Pass\r\n\r\n", 3,
+         PASSMOVE, PASSMOVE, 1, 9, 580},
+        {"28 bob undid the last move (R9).\r\n" + header + "15   5(W): C3\r\n\r\n", 6, 2, 16,
+         2, 9, 580},
+        {"28 bob undid the last move (E5).\r\n" + header + "\r\n", 0, -1, -1, -1, 9, 580},
+        {"28 Undo in game 7: carol vs dave:  G5\r\n", -1, -1, -1, -1, 7, 111},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lines);
+        boardsize = 19;
+        m->wtime = 111;
+        m->x = m->y = m->color = -1;
+        feed(c.lines + "1 6\r\n");
+        EXPECT_EQ(next(), 1);
+        EXPECT_EQ(m->kind, UNDO);
+        EXPECT_EQ(m->moveno, c.moveno);
+        EXPECT_EQ(m->x, c.x);
+        EXPECT_EQ(m->y, c.y);
+        EXPECT_EQ(m->color, c.colour);
+        EXPECT_EQ(m->gamenum, c.game);
+        EXPECT_EQ(m->wtime, c.wtime);
+        EXPECT_EQ(next(), 1);
+        EXPECT_EQ(m->kind, PROMPT);
+    }
 }
 
 TEST_F(LineParser, RestoredGameNamesTheGame)
