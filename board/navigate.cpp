@@ -56,10 +56,21 @@ void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int 
         dlog("Move (%d) recieved, (%d) expected\n", moveno, maxmove + 1);
     if (maxmove == 0)
         overflownoticed = 0;
-    // The list holds moves 0 to 499; anything else is not recorded and the board stays.
+    // The list holds moves 0 to 499; anything else is not recorded and the board stays. An
+    // observed game that runs past the list is no longer followed: the server is told to stop
+    // sending it, and the user is told why, rather than watching a board that stopped.
     if (moveno < 0 || moveno > LASTMOVE) {
         dlog("Move %d not recorded\n", moveno);
-        if (!overflownoticed) {
+        if (observing && ingame != -1) {
+            char line[120];
+            snprintf(line, sizeof line,
+                     "%%Move %d not kept (%d at most): game %d is no longer observed\n", moveno,
+                     LASTMOVE, ingame);
+            putstr(line, txt_cols[1]);
+            unobserve(ingame);
+            unfollow();
+            overflownoticed = 1;
+        } else if (!overflownoticed) {
             char line[80];
             snprintf(line, sizeof line, "%%Move %d not kept (%d at most)\n", moveno, LASTMOVE);
             putstr(line, txt_cols[1]);

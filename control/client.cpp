@@ -340,8 +340,8 @@ static void on_info(ServerMessage *m)
 
 static void on_komi(ServerMessage *m)
 {
-    curgame.komi = m->komi;
-    showkomi(m->komi);
+    setkomi(m->komi);
+    showkomi(curgame.komi);
     on_info(m);
 }
 

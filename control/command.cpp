@@ -63,24 +63,35 @@ static void drawline(void)
     addcharline(markcol(), '_');
 }
 
-// A finished line: what it is decides where it goes.
+void showline(void)
+{
+    if (d_mode != 0)
+        drawline();
+}
+
+// A finished line: what it is decides where it goes. The command line is free again before the
+// line is carried out: a command that waits for the server's answer keeps the keyboard, and
+// what is typed meanwhile builds the next line, which stays on the command line after the wait.
 static void finish_line(void)
 {
-    putstr(local, txt_cols[2]);                  // the echo, line feed included
-    size_t len = strlen(local);
-    if (len > 0 && local[len - 1] == '\n')
-        local[len - 1] = '\0';
-    strncat(local, line_end, LOCALSIZE - 1 - strlen(local));
+    char line[LOCALSIZE];
+    snprintf(line, sizeof line, "%s", local);
+    empty_line();
     clrline();
-    if (local[0] == '!')
-        process(local + 1, 0);
+    putstr(line, txt_cols[2]);                   // the echo, line feed included
+    size_t len = strlen(line);
+    if (len > 0 && line[len - 1] == '\n')
+        line[len - 1] = '\0';
+    strncat(line, line_end, LOCALSIZE - 1 - strlen(line));
+    if (line[0] == '!')
+        process(line + 1, 0);
     else if (prefix[0]) {
         sendstr(prefix);                         // no client command while a prefix is set
-        sendstr(local);
+        sendstr(line);
     } else
-        process(local, 1);
-    clrline();
-    empty_line();
+        process(line, 1);
+    // The command may have redrawn the screen around the line typed during its wait.
+    showline();
 }
 
 void doservermode(char ch)

@@ -56,6 +56,9 @@ int handlemess(ServerMessage *m);
 void clientkey(void);      // reads one waiting key and does what it means in client mode
 
 void doservermode(char c);
+// The command line drawn again as it stands, after something has drawn over it (a board going
+// up while a line was typed during a wait).
+void showline(void);
 void process(char *line, int prefixflag);
 
 void switchmode(void);

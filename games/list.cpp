@@ -2,7 +2,9 @@
 // "list". The file stays open for the whole run and is read from the start for every lookup;
 // any white space separates names, and the program writes one name per line. Every change
 // writes the list anew beside the old one and renames it into place, so that neither a full
-// disk nor a crash ever leaves half a name in it.
+// disk nor a crash ever leaves half a name in it; in a folder that takes no new file the list
+// is written over in place. A list the user may read but not write is used as it is, and the
+// changes it would need are refused with the reason.
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +15,10 @@
 #include "platform/io.h"
 
 FILE *listfile = nullptr;
+
+// Why the list cannot be written (errno), 0 while it can: a read-only file or file system, or
+// a folder where no list can be made.
+static int listreadonly = 0;
 
 static const char listname[] = "zaviklog.lst";
 static const char newname[] = "zaviklog.new";
@@ -63,14 +69,24 @@ static bool listable(const char *name)
     return true;
 }
 
+static bool permission(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
 // The list must be a regular file: a FIFO or a device in its place would stop the program at
-// the first lookup, beyond the reach of any key.
+// the first lookup, beyond the reach of any key. A list that may not be written is read only;
+// one that may not be read or made either leaves the program without a list.
 void openlistfile(void)
 {
     const char *path = progfile(listname);
+    listreadonly = 0;
     listfile = fopen_regular(path, "r+");
     if (listfile == nullptr && errno == ENOENT)
         listfile = fopen(path, "w+");
+    if (listfile == nullptr && permission(errno)) {
+        listreadonly = errno;
+        listfile = fopen_regular(path, "r");
+        if (listfile == nullptr && (permission(errno) || errno == ENOENT))
+            return;
+    }
     if (listfile == nullptr) {
         if (errno == EINVAL)
             printf("unable to open listfile: %s is not a regular file\n", listname);
@@ -100,19 +116,37 @@ int findname(const char *name)
     return 0;
 }
 
-// "Can not <what>: <reason>; the list is unchanged"
-static void refused(const char *what, int err)
+// "Can not <what>: <reason>; the list is unchanged", or, when the list was being written in
+// place, that it may be cut short.
+static void refused(const char *what, int err, bool inplace = false)
 {
     char msg[160];
-    snprintf(msg, sizeof msg, "Can not %s: %s; the list is unchanged\n", what, strerror(err));
+    snprintf(msg, sizeof msg, "Can not %s: %s; %s\n", what, strerror(err),
+             inplace ? "the list may be cut short" : "the list is unchanged");
     notice(msg);
+}
+
+// A list that may not be written: the change is refused with the reason, and the list stays as
+// it is. 1 when refused.
+static int readonlylist(const char *what)
+{
+    if (!listreadonly)
+        return 0;
+    char msg[160];
+    snprintf(msg, sizeof msg, "Can not %s: %s is read-only (%s)\n", what, listname,
+             strerror(listreadonly));
+    notice(msg);
+    return 1;
 }
 
 // The list written anew through zaviklog.new, which takes the old list's place only once all
 // of it is on the disk: on a full disk, or any other failure, the old list stays as it was, the
 // new file is removed, and the user is told. With drop, every word but that name, one to a
 // line; without, the file as it stands. Then add, on a line of its own, when given. The list
-// is opened again afterwards. 1 when the new list is in place.
+// is opened again afterwards. 1 when the new list is in place. Written in place (a folder that
+// takes no new file), the new list is read from the old one as it is written over it: that
+// holds because the new text never runs ahead of what has been read, each word being read with
+// the blank after it before it is written, and the added name coming after the end.
 static int rewritelist(const char *drop, const char *add, const char *what)
 {
     const char *path = progfile(listname);
@@ -149,7 +183,7 @@ static int rewritelist(const char *drop, const char *add, const char *what)
         return 0;
     }
     if (replace_close(&rf) != 0) {
-        refused(what, errno);
+        refused(what, errno, rf.inplace != 0);
         return 0;
     }
     fclose(listfile);
@@ -165,10 +199,12 @@ void addlist(const char *name)
         notice(msg);
         return;
     }
-    if (findname(name) || listfile == nullptr)
+    if (findname(name))
         return;
     char what[LISTWORD + 16];
     snprintf(what, sizeof what, "add %s", name);
+    if (readonlylist(what) || listfile == nullptr)
+        return;
     rewritelist(nullptr, name, what);
 }
 
@@ -182,6 +218,8 @@ void removelist(const char *name)
     }
     char what[LISTWORD + 16];
     snprintf(what, sizeof what, "remove %s", name);
+    if (readonlylist(what))
+        return;
     rewritelist(name, nullptr, what);
 }
 

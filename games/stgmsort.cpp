@@ -4,8 +4,9 @@
 // Each command sends its server command and then waits for the answer it needs, reading the
 // server's messages itself; everything else that arrives meanwhile goes to handlemess, which
 // shows it, and keys typed meanwhile work as in the client loop. A wait ends without its answer
-// when the server has sent nothing for 30 seconds or the user leaves client mode; a lost line
-// ends the program.
+// 30 seconds after its command was sent, whatever else the server sends meanwhile, unless the
+// answer has begun; an answer of many lines (a move list) may take 30 seconds from each of its
+// lines. The user leaving client mode ends a wait too; a lost line ends the program.
 #include "games/stgmsort.h"
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,14 @@
 
 GameRecord curgame;
 
+int setkomi(float k)
+{
+    if (!(k >= -KOMIMAX && k <= KOMIMAX))   // false for nan too
+        return 0;
+    curgame.komi = k;
+    return 1;
+}
+
 namespace {
 
 constexpr int CMDSIZE = LOCALSIZE + 16;           // a command word, a typed name, the line end
@@ -31,22 +40,32 @@ constexpr int HELPLINES = 65;                      // the pager's line count for
 
 int waiting = 0;        // a command waits for the server's answer
 int waitlost = 0;       // the last wait ended without its answer
-unsigned long waitstart = 0;   // when the wait began (clockms)
+unsigned long waitfrom = 0;    // the 30 seconds count from here (clockms)
 
-// A command begins to wait for its answer: the 30 seconds count from here, and from each line
-// that comes meanwhile.
-void beginwait(void) { waitstart = clockms(); }
+// A command has been sent and waits for its answer: the 30 seconds count from now. Shouts,
+// tells and game notices that come meanwhile do not put the end off.
+void beginwait(void) { waitfrom = clockms(); }
+
+// A line of the answer itself has come: the rest of it has 30 seconds from now.
+void answerline(void) { waitfrom = clockms(); }
 
 void notice(const char *text) { putstr(text, txt_cols[1]); }
 
 // The next message from the server, in mesg: 1. A key typed meanwhile is handled as the client
 // loop handles it, but the commands that would wait for an answer of their own are refused
-// until this one has its answer. 0 when the wait is over without a message: the server has sent
-// no line for 30 seconds (the user is told), or the key left client mode. The line reader
-// failing ends the program.
+// until this one has its answer. 0 when the wait is over without a message: its 30 seconds
+// have passed (the user is told), or the key left client mode. The line reader failing ends
+// the program. The time is looked at before each message too, so that a server that talks
+// without a pause does not keep the wait open.
 int waitmessage(void)
 {
     for (;;) {
+        const unsigned long end = waitfrom + ANSWER_MS;
+        if (clockms() >= end) {
+            notice("%No answer from the server in 30 seconds.\n");
+            waitlost = 1;
+            return 0;
+        }
         int r = getmessage(mesg, 1);
         if (r > 0)
             return 1;
@@ -59,13 +78,7 @@ int waitmessage(void)
         } else if (r < 0) {
             handleterm();
         }
-        // Keys typed without a pause do not keep the wait from its end.
-        unsigned long end = answer_deadline(waitstart);
-        if (clockms() >= end) {
-            notice("%No answer from the server in 30 seconds.\n");
-            waitlost = 1;
-            return 0;
-        }
+        // Keys typed without a pause do not keep the wait from its end either.
         wakeat(end);   // the look at the keyboard returns by then at the latest
     }
 }
@@ -82,13 +95,17 @@ int nextmessage(void)
 }
 
 // Shows everything up to the next prompt; 1 when the connection was closed meanwhile or the
-// wait ended without the prompt.
-int waitprompt(void)
+// wait ended without the prompt. With answering set the answer has begun and the prompt ends
+// it: the wait goes on from the last move the server sent.
+int waitprompt(int answering)
 {
-    beginwait();
+    if (!answering)
+        beginwait();
     for (;;) {
         if (!nextmessage())
             return 1;
+        if (answering && (mesg->kind == MOVE || mesg->kind == UNDO))
+            answerline();
         if (handlemess(mesg))
             return 1;
         if (mesg->kind == PROMPT)
@@ -178,6 +195,7 @@ void putboard(int g, int keepmoves)
     board_displayed(curgame.size);
     addchar(5, 0);
     show_stat(0);   // the board's drawing took the whole screen, the status line too
+    showline();     // and the command line, which may hold a line typed during a wait
 }
 
 // --- Starting a game -------------------------------------------------------------------------
@@ -187,7 +205,7 @@ int startgame(int g)
     waitlost = 0;
     // 1. Output still pending from earlier commands comes first.
     sendstr(line_end);
-    if (waitprompt())
+    if (waitprompt(0))
         return -1;
     // 2. No game: nothing to set up.
     if (g == -1)
@@ -226,13 +244,13 @@ int startgame(int g)
     copyfield(curgame.brank, sizeof curgame.brank, e.brank);
     copyfield(curgame.wrank, sizeof curgame.wrank, e.wrank);
     curgame.handicap = e.handicap;
-    curgame.komi = e.komi;
+    setkomi(e.komi);
     curgame.size = e.size;
     // 7. The server ends an observation when the same game is observed a second time.
     if (observing) {
         notice("Removing observe\n");
         sendcommand("observe", ingame);
-        if (waitprompt())
+        if (waitprompt(0))
             return -1;
         observing = 0;
     }
@@ -261,6 +279,7 @@ void getmoves(void)
             return;
         }
         if (mesg->kind == MOVE) {
+            answerline();
             makemove(mesg->x, mesg->y, mesg->moveno, (uint8_t)mesg->color, mesg->btime,
                      mesg->bbyo, mesg->wtime, mesg->wbyo);
             continue;
@@ -317,7 +336,8 @@ int observegame(int g)
             break;
     }
     // The game's moves are on their way; the whole list is fetched once they have passed.
-    if (waitprompt())
+    answerline();
+    if (waitprompt(1))
         return waitlost ? -1 : 1;
     if (d_mode == 1)
         setwin(txt_serverwin);

@@ -13,6 +13,11 @@ struct GameRecord {          // the followed game
     int16_t size;
 };
 extern GameRecord curgame;
+// The komi of curgame becomes k when k is a finite number of points within KOMIMAX either way;
+// anything else (nan, inf, 1e30, however a server or a file came by it) leaves it as it was.
+// 1 when k was taken.
+constexpr float KOMIMAX = 1000;
+int setkomi(float k);
 
 // --- Following games ---------------------------------------------------------------------
 // startgame, observegame, setgame, unfollow, gameover and putboard change ingame and observing

@@ -282,6 +282,16 @@ int parsewho(ServerMessage *m, const char *text)
     return 0;
 }
 
+int who_cut(ServerMessage *m)
+{
+    if (firstwho)
+        return 0;
+    m->whotrailer[0] = '\0';
+    addline(m);
+    firstwho = 1;
+    return 1;
+}
+
 // ---- Games list -------------------------------------------------------------------------
 
 // At most MAXGAMES lines are kept: further game lines are neither stored nor counted. A line

@@ -189,6 +189,11 @@ int classifyline(ServerMessage *m, const char *line)
             transstart = 1;
             return 1;
         }
+        // A who list whose closing line never came is shown as far as it came.
+        if (who_cut(m)) {
+            m->kind = WHO;
+            return 1;
+        }
         m->prompt = clamp16(strtol(text, nullptr, 10));
     }
 

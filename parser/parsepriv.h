@@ -42,6 +42,10 @@ void addline(ServerMessage *m);
 // for its delivery: a line outside the list may have replaced the text meanwhile.
 void deliver_games(ServerMessage *m);
 
+// A who list has begun and its closing "******" line has not come: the prompt that follows
+// ends it instead. who_cut closes it with an empty trailer, 1; 0 when no list is open.
+int who_cut(ServerMessage *m);
+
 // Put the reader's and the field parsers' state (held block, transstart, firstwho, movegame)
 // back to their start values. The fuzz target and the benchmark run many inputs in one
 // process; the program itself never calls these.

@@ -35,7 +35,9 @@ FILE *fopen_regular(const char *name, const char *mode);
 // Replacing a file whole, so that a full disk or a crash never leaves it cut short: the new text
 // is written to a file of its own beside the old one and takes the old one's name in one step
 // when every write has succeeded. A name that is a symbolic link keeps the link: the file it
-// points to is replaced.
+// points to is replaced. Where no new file can be made beside it (a folder the user may not
+// write, with the file itself writable), the file is written in place instead (inplace set):
+// over its old text, every write checked, cut to its new length at the end.
 constexpr int REPLACE_PATHMAX = 4096;
 // The record stays in place from replace_open to replace_close or replace_drop.
 struct ReplaceFile {
@@ -44,6 +46,8 @@ struct ReplaceFile {
     char temp[REPLACE_PATHMAX];    // the new file's own name until then
     int fd;                        // the new file's handle under fp
     int err;                       // the first write's failure (errno), 0 while none failed
+    int inplace;                   // the file itself is being written: a failure may leave it
+                                   // cut short or mixed with its old text
 };
 // 0 with rf->fp open; -1 with errno set (nothing was created).
 int replace_open(ReplaceFile *rf, const char *path);
@@ -53,7 +57,9 @@ int replace_open(ReplaceFile *rf, const char *path);
 int replace_open_as(ReplaceFile *rf, const char *path, const char *newname);
 // Checks every write, flushes the new file to the disk, closes it and renames it over the old
 // one. 0 when PATH holds the new text; -1 with errno set when anything failed: PATH keeps its
-// old text (or stays absent) and the new file is removed.
+// old text (or stays absent) and the new file is removed; written in place, PATH holds what
+// was written before the failure.
 int replace_close(ReplaceFile *rf);
-// Gives the new file up: it is removed and PATH is left as it was.
+// Gives the new file up: it is removed and PATH is left as it was (in place: as far as nothing
+// has been written to it yet).
 void replace_drop(ReplaceFile *rf);

@@ -34,7 +34,9 @@ void resetreader(void);
 int takepartial(char *line);
 
 // --- Waiting for an answer ---------------------------------------------------------------
-// A wait for the server's answer gives up after 30 seconds in which no line came.
+// A command's wait for the server's answer gives up 30 seconds after its command (or after the
+// last line of an answer that has begun); the wait for the rest of a block once its first line
+// has come, 30 seconds after the last line.
 constexpr unsigned long ANSWER_MS = 30000;
 // The moment (on clockms) at which a wait that began at `since` gives up: ANSWER_MS after the
 // later of since and the last complete line received.

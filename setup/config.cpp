@@ -4,6 +4,7 @@
 // tabs and "=" (so "port=com1:", "port com1:" and "port = com1:" are the same line). Lines
 // whose first word begins with "#" are comments. Whatever is not understood is passed over
 // without a word: the file may come from another version of the program.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -183,7 +184,8 @@ int doargs(int argc, char **argv)
 }
 
 // The new file is written beside the old one and takes its name only when every line is on
-// the disk: a full disk or a crash leaves the old settings as they were.
+// the disk: a full disk or a crash leaves the old settings as they were. In a folder that takes
+// no new file the file is written over in place. A failure says why, in the system's words.
 void save_file(void)
 {
     ReplaceFile rf;
@@ -195,8 +197,9 @@ void save_file(void)
         if (replace_close(&rf) == 0)
             return;
     }
+    const int err = errno;
     gotoxy(1, 25);
-    printf("%cError opening configuration file!! settings not saved\n", 7);
+    printf("%cError opening configuration file!! settings not saved (%.24s)\n", 7, strerror(err));
     fflush(stdout);
     delay(SAVE_ERROR_MS);
 }

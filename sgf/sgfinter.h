@@ -23,7 +23,9 @@ int parse_root(FILE *file);
 int parse_seq(FILE *file, int *counter);
 int parse_prop_id(FILE *file, char *id);                // id: SGFIDSIZE bytes
 void parse_text(FILE *file, char *field, int room);     // room: the field's size, NUL included
-int parse_num(FILE *file);
-float parse_float(FILE *file);
+// A number value; old when the property has no value or its value is no number ("1e9", "1.5"
+// for an integer, "nan", a real too large for 32 bits).
+int parse_num(FILE *file, int old = 0);
+float parse_float(FILE *file, float old = 0);
 void parse_move(FILE *file, int index, int colour);
 void parse_prop_val(FILE *file);

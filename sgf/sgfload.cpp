@@ -73,11 +73,13 @@ void skiprest(FILE *f, int c)
         c = getc(f);
 }
 
-// An optionally signed decimal number at the start of an open value, blanks before it
-// allowed, with a fraction when fraction is set; the rest of the value is read through its
-// "]". 0 when no number can be read. Written out rather than taken from a formatted read so
-// that a number of any length cannot overflow, and so that the decimal point is always ".".
-double readnumber(FILE *f, int fraction)
+// An optionally signed decimal number filling an open value, blanks around it allowed, with a
+// fraction when fraction is set; the rest of the value is read through its "]". 1 with the
+// number in *out (infinite when its digits run past a double); 0 when the value is no number
+// of that form ("1e9", "1.5" for an integer, "nan"). Written out rather than taken from a
+// formatted read so that a number of any length cannot overflow, and so that the decimal point
+// is always ".".
+int readnumber(FILE *f, int fraction, double *out)
 {
     int c = nextnonblank(f);
     double sign = 1;
@@ -97,8 +99,12 @@ double readnumber(FILE *f, int fraction)
             v += (c - '0') * scale;
         }
     }
+    while (sgfblank(c))
+        c = getc(f);
+    const int whole = digits > 0 && (c == ']' || c == EOF);
     skiprest(f, c);
-    return digits > 0 ? sign * v : 0;
+    *out = sign * v;
+    return whole;
 }
 
 // Record index becomes the handicap record of n stones. Counts outside 1 to 9 (HA[0], which
@@ -228,11 +234,13 @@ void parse_text(FILE *file, char *field, int room)
     field[n] = '\0';
 }
 
-int parse_num(FILE *file)
+// A whole number beyond 16 bits is held at the nearest end, which no figure takes: a board of
+// that size is refused with its size named.
+int parse_num(FILE *file, int old)
 {
-    if (!openvalue(file))
-        return 0;
-    const double v = readnumber(file, 0);
+    double v;
+    if (!openvalue(file) || !readnumber(file, 0, &v))
+        return old;
     if (v > INT16MAX)
         return INT16MAX;
     if (v < INT16MIN)
@@ -240,14 +248,12 @@ int parse_num(FILE *file)
     return (int)v;
 }
 
-// A real beyond the range of the 32-bit komi reads as 0, like any other unreadable real.
-float parse_float(FILE *file)
+// A real beyond the range of the 32-bit komi (infinite ones too) is no number either.
+float parse_float(FILE *file, float old)
 {
-    if (!openvalue(file))
-        return 0;
-    const double v = readnumber(file, 1);
-    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX)
-        return 0;
+    double v;
+    if (!openvalue(file) || !readnumber(file, 1, &v) || std::fabs(v) > FLT_MAX)
+        return old;
     return (float)v;
 }
 
@@ -357,9 +363,9 @@ int parse_root(FILE *file)
         } else if (!strcmp(id, "WR")) {
             parse_text(file, curgame.wrank, sizeof curgame.wrank);
         } else if (!strcmp(id, "SZ")) {
-            curgame.size = (int16_t)parse_num(file);
+            curgame.size = (int16_t)parse_num(file, curgame.size);
         } else if (!strcmp(id, "KM")) {
-            curgame.komi = parse_float(file);
+            setkomi(parse_float(file, curgame.komi));
         } else if (!strcmp(id, "HA")) {
             // Counts outside 1 to 9 are no handicap.
             const int n = parse_num(file);
@@ -509,6 +515,10 @@ void localload(const char *name)
                  LASTMOVE);
         putstr(msg, txt_cols[1]);
     }
-    snprintf(msg, sizeof msg, "%d moves read", counter);
+    // The moves kept: a move off the board has its record, which the replay passes over.
+    int kept = 0;
+    for (int i = 1; i <= counter; i++)
+        kept += holdsmove(i);
+    snprintf(msg, sizeof msg, "%d moves read", kept);
     putstr(msg, txt_cols[1]);
 }

@@ -36,13 +36,22 @@ constexpr const char *hcappoints[10] = {
 
 // A name or rank inside a value: the two characters that end or escape a value are escaped,
 // so that a name read from a file ("a\]b" gives "a]b") is written back as it was read. Names
-// from the server never hold them, and are written unchanged.
+// are simple text, in which SGF makes every white space a blank: tabs and line ends are written
+// as blanks, and the other control characters (ESC, BEL...) that a server or a file may have
+// put in a name are dropped, so that showing the file on a terminal does nothing to it.
 void putvalue(FILE *f, const char *s)
 {
     for (; *s; s++) {
-        if (*s == ']' || *s == '\\')
+        const unsigned char c = (unsigned char)*s;
+        if (c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            fputc(' ', f);
+            continue;
+        }
+        if (c < ' ' || c == 127)
+            continue;
+        if (c == ']' || c == '\\')
             fputc('\\', f);
-        fputc(*s, f);
+        fputc(c, f);
     }
 }
 
@@ -168,11 +177,15 @@ void localsave(const char *name)
             return;
     }
     // The game is written to a new file beside the old one, which it replaces only once all of
-    // it is on the disk: a full disk never costs the game saved there before.
+    // it is on the disk: a full disk never costs the game saved there before. In a folder that
+    // takes no new file the old one is written over in place.
     const bool existed = access(used, 0) == 0;
     ReplaceFile rf;
     if (replace_open(&rf, used) != 0) {
-        putstr("error opening sgf file", txt_cols[1]);
+        char msg[120];
+        snprintf(msg, sizeof msg, "error opening sgf file: %s",
+                 errno == EINVAL ? "not a regular file" : strerror(errno));
+        putstr(msg, txt_cols[1]);
         sgflogname(name, used);
         return;
     }
@@ -183,8 +196,10 @@ void localsave(const char *name)
     fputs(";\n)\n", f);
     if (replace_close(&rf) != 0) {
         char msg[SGFNAMESIZE + 120];
-        snprintf(msg, sizeof msg, "error writing sgf file: %s; %s\n", strerror(errno),
-                 existed ? "the file is as it was" : "nothing was saved");
+        const char *left = rf.inplace ? "the file may be cut short"
+                           : existed  ? "the file is as it was"
+                                      : "nothing was saved";
+        snprintf(msg, sizeof msg, "error writing sgf file: %s; %s\n", strerror(errno), left);
         putstr(msg, txt_cols[1]);
     }
 }

@@ -94,6 +94,17 @@ TEST_F(Dispatch, KomiIsKeptForTheGame)
     EXPECT_TRUE(has(screen(), "Set the komi to 0.5."));
 }
 
+// A komi that is no finite number in range leaves the game's komi as it was; the server's line
+// is still shown.
+TEST_F(Dispatch, AKomiThatIsNoNumberKeepsTheOldOne)
+{
+    feed({"9 Komi is now set to 6.5", "9 Komi is now set to nan", "9 Set the komi to 1e308.",
+          "9 Komi is now set to -inf", "9 Set the komi to 99999."});
+    run();
+    EXPECT_FLOAT_EQ(curgame.komi, 6.5f);
+    EXPECT_TRUE(has(screen(), "Komi is now set to nan")) << screen();
+}
+
 TEST_F(Dispatch, BeepsForSaysTellsAndTheServersBeep)
 {
     saybeep = 1;
@@ -534,4 +545,37 @@ TEST_F(Dispatch, ABellFromTheServerRingsOnce)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\x07");
     EXPECT_TRUE(vpc_tones().empty()) << "the console rang as the window was drawn";
     EXPECT_TRUE(has(screen(), "line 29")) << screen();
+}
+
+// An observed game that runs past the move list is no longer followed: the user is told, the
+// server is asked to stop sending it, and the board stays as it was. A game the user plays
+// keeps being followed, with the notice alone.
+TEST_F(Dispatch, AnObservedGamePastTheMoveListIsUnobserved)
+{
+    for (int observed : {0, 1}) {
+        SCOPED_TRACE(observed ? "observed" : "played");
+        putgame(12, observed);
+        for (int i = 1; i <= LASTMOVE; i++)
+            moves[i] = MoveRecord{PASSMOVE, PASSMOVE, (uint8_t)(i % 2 ? 1 : 2)};
+        maxmove = movenum = LASTMOVE;
+        // The server counts from 0: its move 499 is the 500th.
+        feed({"15 Game 12 I: Ruy (0 600 -1) vs Kaori (0 600 -1)", "15 499(B): D4",
+              "15 Game 12 I: Ruy (0 600 -1) vs Kaori (0 600 -1)", "15 500(W): E5"});
+        run();
+        const std::string s = screen();
+        const std::string got = sent();
+        EXPECT_EQ(maxmove, LASTMOVE);
+        EXPECT_EQ(boardon, 1);
+        if (observed) {
+            EXPECT_TRUE(has(s, "game 12 is no longer")) << s;
+            EXPECT_EQ(got.find("unobserve"), got.rfind("unobserve")) << "asked once: " << got;
+            EXPECT_TRUE(has(got, "unobserve 12\n")) << got;
+            EXPECT_EQ(ingame, -1);
+            EXPECT_EQ(observing, 0);
+        } else {
+            EXPECT_TRUE(has(s, "%Move 500 not kept (499 at most)")) << s;
+            EXPECT_FALSE(has(got, "unobserve")) << got;
+            EXPECT_EQ(ingame, 12);
+        }
+    }
 }

@@ -219,6 +219,27 @@ TEST_F(ClientLists, AWhoListWithoutItsTrailerLeavesNothingBehind)
     EXPECT_TRUE(has(wout, entry("dave") + " | " + entry("alice"))) << wout;
 }
 
+// A list whose closing line never comes is shown when the next prompt arrives, as far as it
+// came, and the prompt after it is a prompt again.
+TEST_F(ClientLists, AWhoListWithoutItsTrailerIsShownAtThePrompt)
+{
+    feedraw(lines({WHOHEADER,
+                   "27      --   - dave       1m     3d*  |      --   - alice      2m     2k* ",
+                   "27      --   - erin       3m     1k   ", "1 5"}));
+    step([] {
+        ASSERT_NE(wout, nullptr);
+        EXPECT_EQ(mesg->nwho, 3);
+        EXPECT_TRUE(has(wout, entry("dave") + " | " + entry("alice"))) << wout;
+        EXPECT_TRUE(has(screen(), entry("erin"))) << screen();
+    });
+    feedraw(lines({"1 8"}));
+    step([] {
+        EXPECT_EQ(mesg->kind, PROMPT);
+        EXPECT_EQ(mesg->prompt, 8);
+    });
+    run();
+}
+
 // A line that is no part of a games list, arriving while the list waits for its prompt, is
 // shown, and the list keeps its header.
 TEST_F(ClientLists, ALineInsideAGamesListLeavesItsHeader)

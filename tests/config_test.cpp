@@ -21,6 +21,7 @@
 #include "setup/settings.h"
 #include "setup/setup.h"
 #include "tempdir.h"
+#include "tests/permissions.h"
 #include "tests/settings_state.h"
 #include "text.h"
 
@@ -332,6 +333,7 @@ struct SaveFault {
     void (*make)(void);      // sets the fault up
     void (*undo)(void);
     bool directory;                              // zavik.cnf is a directory
+    const char *reason;                          // the system's words for it
 };
 
 class SaveFailure : public ConfigTest, public ::testing::WithParamInterface<SaveFault> {};
@@ -360,6 +362,7 @@ TEST_P(SaveFailure, TheOldFileStaysAndTheUserIsTold)
     EXPECT_EQ(vpc_tones().back().hz, 0u);                  // the BEL of the message
     // Written at row 25; its line end scrolls the screen up by one.
     EXPECT_EQ(screen_text(1, 24, 53), "Error opening configuration file!! settings not saved");
+    EXPECT_EQ(screen_text(54, 24, 3 + strlen(f.reason)), std::string(" (") + f.reason + ")");
     EXPECT_EQ(SettingsState::capture().differences(before), "");
     struct stat st;
     ASSERT_EQ(stat(cnf().c_str(), &st), 0);
@@ -375,7 +378,7 @@ rlimit saved_fsize;
 INSTANTIATE_TEST_SUITE_P(
     Faults, SaveFailure,
     ::testing::Values(
-        SaveFault{"Directory", [] {}, [] {}, true},
+        SaveFault{"Directory", [] {}, [] {}, true, "Is a directory"},
         // The disk takes no more than 64 bytes of a file: the write of the new one fails.
         SaveFault{"FileSizeLimit",
                   [] {
@@ -385,8 +388,27 @@ INSTANTIATE_TEST_SUITE_P(
                       small.rlim_cur = 64;
                       setrlimit(RLIMIT_FSIZE, &small);
                   },
-                  [] { setrlimit(RLIMIT_FSIZE, &saved_fsize); }, false}),
+                  [] { setrlimit(RLIMIT_FSIZE, &saved_fsize); }, false, "File too large"}),
     [](const auto &p) { return std::string(p.param.name); });
+
+// Save & Use in a folder that takes no new file, zavik.cnf itself writable: the settings are
+// written over the file in place.
+TEST_F(ConfigTest, SaveInAFolderThatTakesNoNewFileWritesInPlace)
+{
+    ASSERT_TRUE(obey_permissions());
+    write("port=com1:\nbaud=1200\nparity=even\n" + std::string(2000, '#') + "\n");
+    readrc();
+    init_menu();
+    {
+        FolderMode ro(dir.file("."), 0555);
+        save_file();
+    }
+    const std::string text = slurp(cnf());
+    EXPECT_NE(text.find("\nbaud=1200\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("###"), std::string::npos) << text;
+    EXPECT_TRUE(strays().empty()) << strays()[0];
+    EXPECT_EQ(save(), text) << "the same text as a save beside it gives";
+}
 
 // --- doargs --------------------------------------------------------------------------------
 

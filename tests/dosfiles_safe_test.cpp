@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include "platform/io.h"
+#include "permissions.h"
 #include "tempdir.h"
 #include "text.h"
 
@@ -135,4 +136,66 @@ TEST(ReplaceFile, ALinkStaysALinkToTheReplacedFile)
     errno = 0;
     EXPECT_EQ(replace_open(&rf, dir.file("cnfdir").c_str()), -1);
     EXPECT_EQ(errno, EISDIR);
+}
+
+// A folder that refuses new files, with its files writable: the file is written in place,
+// keeps its permissions, ends where the new text ends, and every write is still checked. Where
+// the file cannot be written either, or does not exist yet, the system's reason is given.
+TEST(ReplaceFile, AFolderThatRefusesNewFilesIsWrittenInPlace)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(obey_permissions());
+    fs::create_directory(dir.file("ro"));
+    const std::string path = dir.file("ro/game.sgf");
+    const std::string locked = dir.file("ro/locked.sgf");
+    put(locked, "locked\n");
+    chmod(locked.c_str(), 0444);
+
+    struct Case { const char *name; std::string old, text; };
+    const Case cases[] = {
+        {"shorter", std::string(300, 'o'), "new\n"},
+        {"longer", "old\n", std::string(5000, 'n')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        put(path, c.old);
+        chmod(path.c_str(), 0604);
+        FolderMode ro(dir.file("ro"), 0555);
+        ReplaceFile rf;
+        ASSERT_EQ(replace_open(&rf, path.c_str()), 0);
+        EXPECT_EQ(rf.inplace, 1);
+        fputs(c.text.c_str(), rf.fp);
+        ASSERT_EQ(replace_close(&rf), 0);
+        EXPECT_EQ(slurp(path), c.text);
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0604u);
+    }
+    FolderMode ro(dir.file("ro"), 0555);
+    ReplaceFile rf;
+    errno = 0;
+    EXPECT_EQ(replace_open(&rf, locked.c_str()), -1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(slurp(locked), "locked\n");
+    errno = 0;
+    EXPECT_EQ(replace_open(&rf, dir.file("ro/new.sgf").c_str()), -1);
+    EXPECT_EQ(errno, EACCES);
+    errno = 0;
+    EXPECT_EQ(replace_open_as(&rf, path.c_str(), "zaviklog.new"), 0);
+    EXPECT_EQ(rf.inplace, 1);
+    fputs("dropped\n", rf.fp);
+    replace_drop(&rf);
+    EXPECT_EQ(slurp(path), std::string(5000, 'n'));   // nothing of it reached the file
+
+    // A write that fails in place is reported with its reason.
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {8192, 8192};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+    ASSERT_EQ(replace_open(&rf, path.c_str()), 0);
+    std::string big(20000, 'b');
+    fputs(big.c_str(), rf.fp);
+    errno = 0;
+    EXPECT_EQ(replace_close(&rf), -1);
+    EXPECT_EQ(errno, EFBIG);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include "games/list.h"
 #include "platform/line/phonebook.h"
+#include "tests/permissions.h"
 #include "tests/sgffixture.h"
 
 namespace {
@@ -143,7 +144,7 @@ TEST_F(SafeFiles, ALoadOfAFifoOrADeviceIsRefusedAtOnce)
     }
     vpc_keys("y");
     localsave("fifo.sgf");
-    EXPECT_EQ(messages().back(), "error opening sgf file");
+    EXPECT_EQ(messages().back(), "error opening sgf file: not a regular file");
 }
 
 // A friends list that is a FIFO or a link to a device ends the program at start with the
@@ -163,4 +164,95 @@ TEST_F(SafeFiles, APhoneBookThatIsAFifoIsPassedOver)
     ASSERT_EQ(mkfifo("zavik.dir", 0600), 0);
     char target[64] = "";
     EXPECT_EQ(phonebook_lookup("igs", target, sizeof target), 0);
+}
+
+// A folder the user may not write, with its files writable: localsave over a saved game, addlist
+// and removelist write their files in place; a new game file cannot be made there, and the
+// user is told why in the system's words.
+TEST_F(SafeFiles, AFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    ASSERT_TRUE(obey_permissions());
+    setgame("alice", "3d", "bob", "2k", 0, 5.5f, 19);
+    setrecords(handicapgame(19, 0, 30, 7));
+    writefile("game.sgf", std::string(3000, 'x'));   // longer than the new text
+    writefile("zaviklog.lst", "tobo\nzaggy\n");
+    openlistfile();
+    {
+        FolderMode ro(dir.file("."), 0555);
+        vpc_keys("y");
+        localsave("game.sgf");
+        localsave("new.sgf");
+        addlist("frankie");
+        removelist("tobo");
+    }
+    const std::string saved = readfile("game.sgf");
+    EXPECT_EQ(saved.find('x'), std::string::npos) << "the old text is cut off";
+    EXPECT_TRUE(contains(saved, "PlayerWhite [alice]")) << saved;
+    EXPECT_EQ(saved.substr(saved.size() - 4), ";\n)\n");
+    EXPECT_NE(::access("new.sgf", F_OK), 0);
+    EXPECT_TRUE(contains(screen(), "error opening sgf file: Permission denied")) << screen();
+    EXPECT_EQ(readfile("zaviklog.lst"), "zaggy\nfrankie\n");
+    EXPECT_EQ(findname("frankie"), 1);
+    EXPECT_EQ(findname("tobo"), 0);
+    EXPECT_FALSE(contains(screen(), "Can not")) << screen();
+    EXPECT_TRUE(others(dir, {"game.sgf", "zaviklog.lst", "dump1.qev"}).empty());
+    closelistfile();
+}
+
+// A friends list the user may read but not write (or not even read, in a folder where none can
+// be made): the program starts, the list filters as it stands, and addlist and removelist say
+// why they cannot change it.
+TEST_F(SafeFiles, AReadOnlyFriendsListIsUsedAsItStands)
+{
+    ASSERT_TRUE(obey_permissions());
+    writefile("zaviklog.lst", "tobo\nzaggy\n");
+    chmod("zaviklog.lst", 0444);
+    openlistfile();
+    EXPECT_EQ(findname("zaggy"), 1);
+    addlist("frankie");
+    removelist("tobo");
+    EXPECT_EQ(readfile("zaviklog.lst"), "tobo\nzaggy\n");
+    EXPECT_TRUE(contains(screen(), "Can not add frankie: zaviklog.lst is read-only (Permission "
+                                   "denied)"))
+        << screen();
+    EXPECT_TRUE(contains(screen(), "Can not remove tobo: zaviklog.lst is read-only")) << screen();
+    removelist("nobody");
+    EXPECT_TRUE(contains(screen(), "Name 'nobody' not found")) << screen();
+    closelistfile();
+
+    // No list, and a folder where none can be made.
+    chmod("zaviklog.lst", 0644);
+    ::unlink("zaviklog.lst");
+    FolderMode ro(dir.file("."), 0555);
+    openlistfile();
+    EXPECT_EQ(findname("zaggy"), 0);
+    addlist("frankie");
+    EXPECT_TRUE(contains(screen(), "Can not add frankie: zaviklog.lst is read-only (Permission"))
+        << screen();
+    closelistfile();
+}
+
+// Written in place, a list larger than any buffer is read as it is written over: nothing of it
+// is lost or doubled, whether a name goes or comes.
+TEST_F(SafeFiles, ALargeListWrittenInPlaceKeepsEveryName)
+{
+    ASSERT_TRUE(obey_permissions());
+    std::string names, without;
+    for (int i = 0; i < 5000; i++) {
+        const std::string n = "friend" + std::to_string(i) + "\n";
+        names += (i % 7 ? "" : "  ") + n;   // hand-written blanks, dropped on a rewrite
+        if (i != 3)
+            without += n;
+    }
+    writefile("zaviklog.lst", names);
+    openlistfile();
+    {
+        FolderMode ro(dir.file("."), 0555);
+        removelist("friend3");
+        EXPECT_EQ(readfile("zaviklog.lst"), without);
+        addlist("frankie");
+        EXPECT_EQ(readfile("zaviklog.lst"), without + "frankie\n");
+    }
+    EXPECT_FALSE(contains(screen(), "Can not")) << screen();
+    closelistfile();
 }

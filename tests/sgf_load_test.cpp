@@ -1,6 +1,7 @@
 // The SGF reader: its routines one by one (what each returns and what it leaves unread), files
 // and what they load, the load sequence on the screen, round trips through the writer, the
 // files it refuses with the board as it was, and hostile files.
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 #include "serial/serial.h"
@@ -60,22 +61,29 @@ const RoutineCase routinecases[] = {
     {"num", "[19]", "19", ""},
     {"num", "[ -3 ]x", "-3", "x"},
     {"num", "[\n+7]", "7", ""},
-    {"num", "[]", "0", ""},
-    {"num", "[x5]", "0", ""},
-    {"num", "[-]", "0", ""},
-    {"num", "[1.5]", "1", ""},
-    {"num", "[5\\]6]", "5", "6]"},       // no escapes inside a number
+    {"num", "[]", "-7", ""},
+    {"num", "[x5]", "-7", ""},
+    {"num", "[-]", "-7", ""},
+    {"num", "[1.5]", "-7", ""},
+    {"num", "[1e9]", "-7", ""},
+    {"num", "[19", "19", ""},            // a file that ends in the value
+    {"num", "[5\\]6]", "-7", "6]"},      // no escapes inside a number
+    {"num", "[32767]", "32767", ""},
     {"num", "[99999999999999999999]", "32767", ""},
     {"num", "[-99999999999999999999]", "-32768", ""},
-    {"num", ";B[aa]", "0", ";B[aa]"},
+    {"num", ";B[aa]", "-7", ";B[aa]"},
     {"real", "[5.5]", "5.5", ""},
     {"real", "[ -0.5]z", "-0.5", "z"},
     {"real", "[6]", "6", ""},
     {"real", "[.5]", "0.5", ""},
     {"real", "[5.500000]", "5.5", ""},
-    {"real", "[abc]", "0", ""},
-    {"real", "[1000000000000000000000000000000000000000000000000]", "0", ""},
-    {"real", "PB", "0", "PB"},
+    {"real", "[abc]", "-7", ""},
+    {"real", "[nan]", "-7", ""},
+    {"real", "[inf]", "-7", ""},
+    {"real", "[1e308]", "-7", ""},
+    {"real", "[5.5.5]", "-7", ""},
+    {"real", "[1000000000000000000000000000000000000000000000000]", "-7", ""},
+    {"real", "PB", "-7", "PB"},
     {"skip", "[a][b] \n[c\\]d]x[e]", "", "x[e]"},
     {"skip", "  ;", "", ";"},
     {"skip", "[a\\", "", ""},
@@ -93,11 +101,12 @@ std::string runroutine(const char *routine, FILE *f)
         parse_text(f, field, r == "name" ? NAMESIZE : RANKSIZE);
         return field;
     }
+    // The old value a value that is no number leaves: -7.
     if (r == "num")
-        return std::to_string(parse_num(f));
+        return std::to_string(parse_num(f, -7));
     if (r == "real") {
         char buf[40];
-        snprintf(buf, sizeof buf, "%g", (double)parse_float(f));
+        snprintf(buf, sizeof buf, "%g", (double)parse_float(f, -7));
         return buf;
     }
     parse_prop_val(f);
@@ -182,7 +191,9 @@ TEST_F(SgfTest, FilesAndWhatTheyLoad)
         EXPECT_STREQ(curgame.wname, c.wname);
         EXPECT_EQ(curgame.handicap, c.handicap);
         ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.back(), std::to_string(c.records.size()) + " moves read");
+        const auto kept = std::count_if(c.records.begin(), c.records.end(),
+                                        [](const std::string &r) { return r != "-"; });
+        EXPECT_EQ(shown.back(), std::to_string(kept) + " moves read");
     }
 }
 
@@ -595,4 +606,42 @@ TEST_F(SgfTest, EveryTruncationOfASavedFileLoads)
             EXPECT_TRUE(records()[i - 1] == game[i - 1] || records()[i - 1] == "-") << i;
     }
     EXPECT_EQ(records(), game);
+}
+
+// Figures that are no finite number in range keep the value they had (the game shown before's
+// size; a file's komi starts at 0), and "N moves read" counts the moves kept: a move off a
+// board of size 1 has its record but is no move.
+TEST_F(SgfTest, FiguresThatAreNoNumbersKeepTheOldValue)
+{
+    struct Case {
+        const char *file;
+        int size;
+        float komi;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"(;SZ[1e9];B[aa])", 13, 0, "1 moves read"},
+        {"(;SZ[9.5];B[aa])", 13, 0, "1 moves read"},
+        {"(;SZ[1];B[aa];W[bb];B[cc];W[dd])", 1, 0, "1 moves read"},
+        {"(;SZ[9]KM[nan];B[aa])", 9, 0, "1 moves read"},
+        {"(;SZ[9]KM[1e308];B[aa])", 9, 0, "1 moves read"},
+        {"(;SZ[9]KM[6.5]KM[inf];B[aa])", 9, 6.5f, "1 moves read"},
+        {"(;SZ[9]KM[5000];B[aa])", 9, 0, "1 moves read"},
+        {"(;SZ[9]KM[-999.5];B[aa])", 9, -999.5f, "1 moves read"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        setgame("W0", "", "B0", "", 0, 3.5f, 13);
+        const std::vector<std::string> said = load(c.file);
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.back(), c.said);
+        EXPECT_EQ(curgame.size, c.size);
+        EXPECT_FLOAT_EQ(curgame.komi, c.komi);
+        EXPECT_EQ(maxmove >= 1 && moves[1].color == 1, true);
+    }
+    // What is kept is what localsave writes.
+    load("(;SZ[9]KM[6.5]KM[nan];B[aa])");
+    localsave("out.sgf");
+    EXPECT_NE(readfile("out.sgf").find("KoMi [6.500000]\n"), std::string::npos)
+        << readfile("out.sgf");
 }

@@ -150,6 +150,26 @@ TEST_F(SgfTest, BracketsAndBackslashesInNamesAreEscaped)
               std::string::npos);
 }
 
+// Control characters in names (a server's, or a file's read back) never reach the file: white
+// space becomes a blank and the rest is dropped, so that showing the file on a terminal cannot
+// retitle it or ring its bell. The file reads back to names without them.
+TEST_F(SgfTest, ControlCharactersInNamesAreNotWritten)
+{
+    setgame("a\x1b]0;x\x07", "1\td", "\x1b[2J", "2\x7fk", 0, 0.5f, 9);
+    localsave("c.sgf");
+    const std::string file = readfile("c.sgf");
+    for (unsigned char c : file)
+        EXPECT_TRUE(c >= ' ' || c == '\n' || c == '\r') << "byte " << (int)c;
+    EXPECT_NE(file.find("PlayerWhite [a\\]0;x]\nWhiteRank [1 d]\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("PlayerBlack [[2J]\nBlackRank [2k]\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("GameName [(ZAVIK) a\\]0;x [1 d\\] (W) vs [2J [2k\\] (B)]\n"),
+              std::string::npos)
+        << file;
+    localload("c.sgf");
+    EXPECT_STREQ(curgame.wname, "a]0;x");
+    EXPECT_STREQ(curgame.brank, "2k");
+}
+
 struct OverwriteCase {
     const char *name;
     int ascii, scan;     // the key pressed
@@ -185,7 +205,8 @@ TEST_F(SgfTest, NamesThatCantBeUsed)
     setgame("w", "1d", "b", "1k", 0, 0.5f, 19);
     // A file that can't be opened for writing.
     localsave("nodir/x.sgf");
-    EXPECT_EQ(messages(), std::vector<std::string>{"error opening sgf file"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"error opening sgf file: No such file or directory"});
     EXPECT_NE(logtext().find("File name: 'nodir/x.sgf'-'nodir/x.sgf'\n"), std::string::npos);
 
     // 127 characters fit the name buffer, 128 don't. A backslash is kept as it is.

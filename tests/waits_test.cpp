@@ -1,6 +1,6 @@
 // The waits of the commands that need an answer from the server, against a server that does
-// not give it: each wait ends after 30 seconds in which no line came (on the virtual clock),
-// with a notice, and the program goes on; keys typed meanwhile work as in the client loop;
+// not give it: each wait ends 30 seconds after its command (on the virtual clock), whatever
+// else arrives, with a notice, and the program goes on; keys typed meanwhile work as in the client loop;
 // Ctrl-Break ends the program from inside a wait.
 #include "platform/dos.h"
 #include "tests/clientfixture.h"
@@ -31,21 +31,28 @@ protected:
 }  // namespace
 
 // A match the server announces and then never lists: startgame asks for the game and gets
-// nothing. The wait ends once 30 seconds have gone by without a line, not before; the program
-// follows no game and shows what comes next.
-TEST_F(Waits, AMatchWhoseGameIsNeverListedEndsAfterThirtySilentSeconds)
+// nothing but chatter, a line every 5 seconds. The wait ends 30 seconds after the question was
+// sent, not before and not never; the program follows no game and shows what comes next.
+TEST_F(Waits, AMatchWhoseGameIsNeverListedEndsThirtySecondsAfterItsQuestion)
 {
     feed({"9 Creating match [5] with bob."});
     sends("\n");
     feed({"1 5"});
     sends("games 5\n");
-    silence(20000);
-    feed({"24 *carol*: still there?"});   // a line: the 30 seconds start again
-    silence(29000);
-    step([] { EXPECT_FALSE(has(screen(), NOANSWER)) << screen(); });
+    for (int i = 0; i < 5; i++) {
+        silence(5000);
+        feed({"24 *carol*: still there?"});
+    }
+    silence(4000);   // 29 seconds
+    step([] {
+        EXPECT_FALSE(has(screen(), NOANSWER)) << screen();
+        EXPECT_EQ(answer_pending(), 1);
+    });
     silence(2000);
+    feed({"24 *carol*: still there?"});
     step([] {
         EXPECT_TRUE(has(screen(), NOANSWER)) << screen();
+        EXPECT_EQ(answer_pending(), 0);
         EXPECT_EQ(ingame, -1);
         EXPECT_EQ(boardon, 0);
     });
@@ -54,6 +61,64 @@ TEST_F(Waits, AMatchWhoseGameIsNeverListedEndsAfterThirtySilentSeconds)
     run();
     EXPECT_TRUE(has(screen(), "*bob*: sorry, lag")) << screen();
     EXPECT_TRUE(has(sent(), "say hi\n"));
+}
+
+// A server that talks without a pause, a shout on every look at the line, keeps no wait open
+// past its 30 seconds either.
+TEST_F(Waits, AServerThatNeverPausesDoesNotKeepAWaitOpen)
+{
+    d_mode = 1;
+    struct Talker {
+        int shouts = 0;
+        bool asked = false;
+    } t;
+    vpc_set_idle_hook(
+        [](void *p) {
+            auto *tk = static_cast<Talker *>(p);
+            std::string got = vpc_line_sent(2);
+            if (got == "\n") {
+                vpc_line_feed(2, "1 5\r\n");
+                return;
+            }
+            tk->asked = tk->asked || has(got, "games 5\n");
+            if (tk->asked && ++tk->shouts < 10000) {
+                vpc_line_feed(2, "21 !carol!: anyone for a game?\r\n");
+                delay(100);
+            }
+        },
+        &t);
+    unsigned long t0 = vpc_millis();
+    EXPECT_EQ(startgame(5), -1);
+    vpc_set_idle_hook(nullptr, nullptr);
+    EXPECT_TRUE(t.asked);
+    EXPECT_LT(t.shouts, 400) << "the wait went on past its 30 seconds";
+    EXPECT_GE(vpc_millis() - t0, 30000ul);
+    EXPECT_TRUE(has(screen(), NOANSWER)) << screen();
+}
+
+// A move list that has begun is not cut off by the count from its command: it has 30 seconds
+// from each of its moves, and the chatter between them does not count.
+TEST_F(Waits, AMoveListThatHasBegunHasThirtySecondsFromEachMove)
+{
+    putgame(12, 1);
+    type("refresh\r");
+    sends("moves 12\n");
+    for (int i = 0; i < 4; i++) {
+        silence(20000);
+        feed({"15 Game 12 I: Ruy (0 600 -1) vs Kaori (0 600 -1)",
+              "15 " + std::to_string(i) + "(B): " + std::string(1, "ABCD"[i]) + "1"});
+    }
+    step([] {
+        EXPECT_FALSE(has(screen(), NOANSWER)) << screen();
+        EXPECT_EQ(maxmove, 4);
+    });
+    for (int i = 0; i < 6; i++) {
+        silence(5000);
+        feed({"24 *carol*: still there?"});
+    }
+    step([] { EXPECT_TRUE(has(screen(), NOANSWER)) << screen(); });
+    run();
+    EXPECT_EQ(maxmove, 4);
 }
 
 // Each command's wait, the server silent after the command: the wait ends with the notice, the
@@ -213,4 +278,56 @@ TEST_F(Waits, TypingWithoutAPauseDoesNotKeepAWaitFromItsEnd)
     EXPECT_TRUE(t.asked);
     EXPECT_LT(t.looks, 100);
     EXPECT_TRUE(has(screen(), NOANSWER)) << screen();
+}
+
+// Text typed while a command waits builds the next command line: it is drawn where the line
+// begins, stays there when the wait is over and the board has gone up, and Enter sends it.
+TEST_F(Waits, TextTypedDuringAWaitStaysOnTheCommandLineUntilEnter)
+{
+    type("observe 12\r");
+    sends("\n");
+    type("say hi");
+    step([] {
+        EXPECT_EQ(screen_text(2, 24, 8), "say hi_ ") << screen();
+        EXPECT_STREQ(local, "say hi");
+    });
+    feed({"1 5"});
+    sends("games 12\n");
+    feed({GAMES12});
+    sends("observe 12\n");
+    feed({"15 Game 12 I: Ruy (0 600 -1) vs Kaori (0 600 -1)", "15   0(B): D4", "1 8"});
+    sends("moves 12\n");
+    feed({"15 Game 12 I: Ruy (0 600 -1) vs Kaori (0 600 -1)", "15   0(B): D4", "1 8"});
+    step([this] {
+        EXPECT_EQ(ingame, 12);
+        EXPECT_EQ(boardon, 1);
+        EXPECT_STREQ(local, "say hi");
+        EXPECT_TRUE(has(screen(), "say hi_")) << screen();
+        out += sent();
+        EXPECT_FALSE(has(out, "say hi")) << out;
+    });
+    type("\r");
+    sends("say hi\n");
+    run();
+}
+
+// The same for a wait the server starts (a match): the line typed meanwhile is on the command
+// line beside the board once the game is up.
+TEST_F(Waits, TextTypedDuringAMatchsWaitStaysOnTheCommandLine)
+{
+    feed({"9 Creating match [5] with bob."});
+    sends("\n");
+    type("say hi");
+    feed({"1 5"});
+    sends("games 5\n");
+    feed({"7 [##]  white name [ rk ] black name [ rk ] (Move size H Komi BY FR) (###)\r\n7 [ 5]"
+          "         Ruy [ 3d*] vs.       Kaori [ 2d*] (  0   19  0  5.5 12  I) (  3)\r\n1 6"});
+    step([] {
+        EXPECT_EQ(ingame, 5);
+        EXPECT_STREQ(local, "say hi");
+        EXPECT_TRUE(has(screen(), "say hi_")) << screen();
+    });
+    type("\r");
+    sends("say hi\n");
+    run();
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "platform/io.h"
@@ -89,12 +90,19 @@ int close_new(void *cookie)
 // until a name is free); 0 with rf->fp open, -1 with errno set.
 typedef bool (*TempNamer)(ReplaceFile *rf, int tries, const void *ctx);
 
+// The folder refuses a new file, but the file may still be written where it is.
+static bool folder_refuses(int err)
+{
+    return err == EACCES || err == EPERM || err == EROFS || err == ENOSPC || err == EDQUOT;
+}
+
 static int open_new(ReplaceFile *rf, const char *path, TempNamer make_temp, const void *ctx)
 {
     rf->fp = nullptr;
     rf->temp[0] = '\0';
     rf->fd = -1;
     rf->err = 0;
+    rf->inplace = 0;
     if (!path || !*path) {
         errno = ENOENT;
         return -1;
@@ -126,7 +134,17 @@ static int open_new(ReplaceFile *rf, const char *path, TempNamer make_temp, cons
         fd = ::open(rf->temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             rf->temp[0] = '\0';
-            return -1;
+            if (!had_old || !folder_refuses(errno))
+                return -1;
+            // The old text is written over, not cut first: a text no longer than it needs no
+            // room the disk may not have. A file that cannot be written either gives its own
+            // reason.
+            fd = ::open(rf->path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            if (fd < 0)
+                return -1;
+            rf->inplace = 1;
+            had_old = false;   // its permissions are its own already
+            break;
         }
     }
     if (fd < 0) {
@@ -199,11 +217,21 @@ int replace_close(ReplaceFile *rf)
     fflush(rf->fp);
     if (!rf->err && ferror(rf->fp))
         rf->err = EIO;
+    // In place, the old text beyond the new one goes.
+    if (!rf->err && rf->inplace) {
+        off_t end = lseek(rf->fd, 0, SEEK_CUR);
+        if (end < 0 || ftruncate(rf->fd, end) != 0)
+            rf->err = errno;
+    }
     if (!rf->err && fsync(rf->fd) != 0 && errno != EINVAL)
         rf->err = errno;
     fclose(rf->fp);
     rf->fp = nullptr;
     int err = rf->err;
+    if (rf->inplace) {
+        errno = err;
+        return err ? -1 : 0;
+    }
     if (!err && ::rename(rf->temp, rf->path) != 0)
         err = errno;
     if (err) {
@@ -218,6 +246,8 @@ int replace_close(ReplaceFile *rf)
 
 void replace_drop(ReplaceFile *rf)
 {
+    if (rf->fp && rf->inplace)
+        __fpurge(rf->fp);   // what has not reached the file yet stays out of it
     if (rf->fp)
         fclose(rf->fp);
     rf->fp = nullptr;
