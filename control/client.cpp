@@ -871,5 +871,10 @@ void client_mode(void)
             clientkey();
         mousemove();
         clock_tick();
+        char lost[96], line[100];
+        if (lost_output(lost, sizeof lost)) {
+            snprintf(line, sizeof line, "%s\n", lost);
+            putstr(line, txt_cols[7]);
+        }
     }
 }

@@ -357,6 +357,14 @@ static void tell_redial(void)
     told = redial;
 }
 
+// What the line dropped of what was sent, told once for each loss.
+static void tell_lost(void)
+{
+    char msg[96];
+    if (lost_output(msg, sizeof msg))
+        empty_com_buffer(msg);
+}
+
 // Runs terminal mode until the user quits; returns the hang-up flag for close_com.
 static int terminal_loop(void)
 {
@@ -371,6 +379,7 @@ static int terminal_loop(void)
         if (d_mode != 0)
             handleterm();
         tell_redial();
+        tell_lost();
 
         int key = bioskey(1);
         if (key == -1)

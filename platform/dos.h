@@ -62,6 +62,10 @@ unsigned long farcoreleft(void);
 constexpr int COMLINE_ECHO = 1;
 constexpr int COMLINE_REDIAL = 2;
 int comline(unsigned port);
+// Bytes sent to the COM port at I/O address `port` that its line dropped because the far end
+// took nothing (the line holds a bounded backlog and never makes the program wait). Each loss
+// is reported once, when the drops have paused: its bytes, then 0 until bytes are dropped again.
+unsigned long comlost(unsigned port);
 
 // Ctrl-Break (a key of the presenter, and SIGINT, SIGTERM, SIGHUP): while the program waits in
 // getch, the handler installed here is called; bioskey(1) reports it as -1.

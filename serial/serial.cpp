@@ -176,6 +176,18 @@ static int carrier_up(void)
 
 int carrier_detect(void) { return port_open && carrier_up(); }
 
+int lost_output(char *msg, size_t n)
+{
+    if (!port_open)
+        return 0;
+    unsigned long lost = comlost(COM);
+    if (lost == 0)
+        return 0;
+    snprintf(msg, n, "The far end is not taking what is sent: %lu byte%s dropped.", lost,
+             lost == 1 ? "" : "s");
+    return 1;
+}
+
 void watch_carrier(void)
 {
     if (port_open)

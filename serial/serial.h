@@ -1,6 +1,7 @@
 // Serial line: the interrupt-driven port driver with its receive ring and flow control, the
 // send operations, the client-mode line reader, and the terminal-mode ANSI/VT100 emulator.
 #pragma once
+#include <cstddef>
 
 // --- Port settings -----------------------------------------------------------------------
 extern unsigned COM;                // I/O base address of the UART (0x2F8: COM2)
@@ -54,6 +55,9 @@ unsigned char ringpeek(void);   // the byte at the read position (only while rin
 void ringconsume(void);         // drop that byte; lets the sender go again at the low-water mark
 void watch_carrier(void);       // note whether the far end's carrier is up (see LINELOST)
 int carrier_detect(void);       // 1 while the port is open and the far end's carrier is up
+// 1 with the notice in msg when the line has dropped what was sent to it (a far end that takes
+// nothing), once for each loss.
+int lost_output(char *msg, size_t n);
 
 // --- Terminal emulation ------------------------------------------------------------------
 void empty_com_buffer(const char *msg);

@@ -320,14 +320,18 @@ TEST(TcpLine, AServerThatNeverReadsNeverMakesTheProgramWait)
     ASSERT_NE(dev, nullptr) << err;
     ASSERT_TRUE(srv.accept_client());
     dev->control(true, true);
+    // Reports until the device has to drop some: by then the socket's send buffer, however far
+    // the kernel lets it grow (4 MB by default), and the device's own bound are both full. A
+    // fixed amount could all fit in a grown send buffer and leave nothing waiting.
     const std::string report = "\x1b[24;80R";   // what the emulator answers to ESC [ 6 n
-    for (int i = 0; i < 500000; i++) {
+    for (int i = 0; i < 8000000 && dev->dropped() == 0; i++) {
         for (char c : report)
             dev->send(static_cast<unsigned char>(c));
         if (i % 1000 == 0)
             dev->service();
     }
     dev->service();
+    EXPECT_GT(dev->dropped(), 0u) << "64 MB of reports never filled the socket";
     EXPECT_GE(dev->write_fd(), 0) << "bytes wait for the socket";
     srv.send("still here\r\n");
     EXPECT_NE(drive_until(*dev, "still here").bytes.find("still here"), std::string::npos);

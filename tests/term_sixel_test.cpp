@@ -253,6 +253,11 @@ TEST_F(TermSixelPage, WholeThenChangedTiles)
     rig.decode("");
     std::string back = rig.pty.take_output();
     EXPECT_GT(back.size() * 2, full.size()) << "the whole page after the resize";
+    raise(SIGCONT);   // back from a stop: the shell had the terminal meanwhile
+    rig.decode("");
+    std::string resumed = rig.pty.take_output();
+    EXPECT_GT(resumed.size() * 2, full.size()) << "the whole page after a stop";
+    EXPECT_TRUE(has(resumed, "\033[?1016h")) << "the mouse in pixels again";
 
     closegraph();
     textattr(0x1F);

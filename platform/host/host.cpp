@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include "platform/host/host.h"
 #include "platform/hw/vpc_internal.h"
+#include "platform/line/line.h"
 #include "platform/present/presenter.h"
 #include "platform/vpc.h"
 
@@ -33,10 +34,12 @@ void restore_host()
 // SIGINT, SIGTERM and SIGHUP are Ctrl-Break: the program takes its own way out.
 void on_break_signal(int) { keyboard_note_signal_break(); }
 
-// A signal that ends the process: the terminal is given back first, then the signal does
-// what it always does (a core dump included).
+// A signal that ends the process: the far ends the program started are ended and the
+// terminal is given back first, then the signal does what it always does (a core dump
+// included).
 void on_ending_signal(int sig)
 {
+    line_kill_far_groups();
     vpc_unpresent();
     signal(sig, SIG_DFL);
     raise(sig);

@@ -2,10 +2,12 @@
 // plugged into each. The transmitter is always ready (no baud pacing); the receiver takes one
 // byte from its device only while its buffer register is empty and RTS is up, so the device
 // keeps the rest and flow control is real. The 8259 and interrupt delivery are in pic.cpp.
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include "platform/dos.h"
+#include "platform/hw/drop_notice.h"
 #include "platform/hw/vpc_internal.h"
 #include "platform/line/line.h"
 #include "platform/vpc.h"
@@ -88,6 +90,7 @@ struct Uart {
     int told_bits, told_stop;
     char told_parity;
     bool told_dtr, told_rts;
+    DropNotice drops;         // output the device dropped, told once (comlost)
 };
 
 Uart ports[VPC_COM_PORTS];
@@ -129,6 +132,17 @@ void tell_control(Uart &u, bool always)
 }
 
 // --- Receiver and modem status ---------------------------------------------------------------
+
+long long now_ms()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void watch_drops(Uart &u, long long now)
+{
+    u.drops.watch(u.dev->dropped(), now);
+}
 
 // The receiver takes the device's next byte when its buffer is free and RTS allows it.
 void receive(Uart &u)
@@ -316,6 +330,7 @@ void power_on(Uart &u)
     u.told_bits = u.told_stop = 0;
     u.told_parity = 0;
     u.told_dtr = u.told_rts = false;
+    u.drops.reset();
 }
 
 }  // namespace
@@ -331,8 +346,26 @@ void uart_reset()
 void uart_service_devices()
 {
     for (auto &u : ports)
-        if (u.dev)
+        if (u.dev) {
             u.dev->service();
+            watch_drops(u, now_ms());
+        }
+}
+
+// A loss not yet told becomes due by the clock alone.
+int uart_timeout_ms()
+{
+    int soonest = -1;
+    for (auto &u : ports) {
+        if (!u.dev)
+            continue;
+        long long now = now_ms();
+        watch_drops(u, now);
+        int t = u.drops.timeout_ms(now);
+        if (t >= 0 && (soonest < 0 || t < soonest))
+            soonest = t;
+    }
+    return soonest;
 }
 
 // The IRQ lines the UARTs raise now: a port requests its IRQ while an enabled condition is
@@ -452,6 +485,7 @@ void uart_plug_device(int com, std::unique_ptr<LineDevice> dev)
     if (!u)
         return;
     u->dev = std::move(dev);
+    u->drops.reset();
     u->later.clear();
     u->opened_later = false;
     u->told_baud = 0;
@@ -477,6 +511,17 @@ int comline(unsigned port)
     for (int i = 0; i < VPC_COM_PORTS; i++)
         if (port_base[i] == static_cast<int>(port) && ports[i].dev)
             return ports[i].dev->terminal_needs();
+    return 0;
+}
+
+unsigned long comlost(unsigned port)
+{
+    for (int i = 0; i < VPC_COM_PORTS; i++)
+        if (port_base[i] == static_cast<int>(port) && ports[i].dev) {
+            long long now = now_ms();
+            watch_drops(ports[i], now);
+            return ports[i].drops.take(now);
+        }
     return 0;
 }
 

@@ -161,6 +161,10 @@ void machine_wait(int max_ms, bool appointment)
             real_source = true;
         }
     }
+    if (int t = uart_timeout_ms(); t >= 0) {
+        shorten(t);
+        real_source = true;
+    }
     // On the virtual clock the appointment's moment comes only when delay() is called, never
     // by waiting.
     if (appointment && !clock_is_virtual()) {

@@ -53,6 +53,7 @@ void speaker_bell();
 constexpr int VPC_COM_PORTS = 4;
 void uart_reset();                     // unplugs every device, registers to power-on values
 void uart_service_devices();           // each plugged device's service()
+int uart_timeout_ms();                 // ms until a port has something due by itself, or -1
 void interrupts_deliver();             // runs every handler whose interrupt may be taken now
 bool interrupts_backlog();             // a receive interrupt is still waiting to be taken
 unsigned long interrupts_delivered();  // a count of handler runs

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <sys/types.h>
 
 class LineDevice {
 public:
@@ -39,6 +40,10 @@ public:
     // What the line asks of a terminal program on the computer's side (LINE_ECHO,
     // LINE_REDIAL), as comline() in dos.h tells the program.
     virtual int terminal_needs() const { return 0; }
+    // Bytes sent that the device dropped because its far end had not taken what it held
+    // before (a bounded backlog), counted since the device was made (or since its connection
+    // was made again).
+    virtual unsigned long dropped() const { return 0; }
 };
 
 // A network server that does not echo what is typed (a telnet server that has not taken the
@@ -68,3 +73,11 @@ std::unique_ptr<LineDevice> make_practice_line(char *err, size_t errlen);
 class FarEnd;
 // A telnet line on a connected socket; far, when given, is ended after the line closes.
 std::unique_ptr<LineDevice> make_telnet_line(int fd, std::unique_ptr<FarEnd> far);
+
+// The process groups of the far ends started as children (each led by the child, noted from
+// its start until it is reaped, so that the number cannot stand for anyone else's group).
+void line_note_far_group(pid_t leader);
+void line_forget_far_group(pid_t leader);
+// Ends every noted group at once, without waiting: for a signal that ends the program, whose
+// handler may call this (it is async-signal-safe).
+void line_kill_far_groups();

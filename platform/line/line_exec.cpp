@@ -64,6 +64,7 @@ public:
 
     int timeout_ms() const override;
     void service() override;
+    unsigned long dropped() const override { return out_box_.dropped(); }
 
 private:
     bool reading() const { return out_ >= 0 && rts_ && !xoff_ && rx_.room() > 0; }
@@ -105,6 +106,7 @@ ExecLine::~ExecLine()
     if (pid_ > 0) {
         signal_child(SIGKILL);
         waitpid(pid_, nullptr, 0);
+        line_forget_far_group(pid_);
     }
 }
 
@@ -138,8 +140,10 @@ bool ExecLine::reap()
     if (pid_ <= 0)
         return true;
     pid_t r = waitpid(pid_, nullptr, WNOHANG);
-    if (r == pid_ || (r < 0 && errno == ECHILD))
+    if (r == pid_ || (r < 0 && errno == ECHILD)) {
+        line_forget_far_group(pid_);
         pid_ = 0;
+    }
     return pid_ == 0;
 }
 
@@ -226,6 +230,7 @@ std::unique_ptr<LineDevice> make_exec_line(const char *command, char *err, size_
         return nullptr;
     }
     setpgid(pid, pid);   // also here, so that the group exists before we might signal it
+    line_note_far_group(pid);
     line_nonblock(in[0]);
     line_nonblock(out[0]);
     return std::make_unique<ExecLine>(pid, in[0], out[0]);

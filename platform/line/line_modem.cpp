@@ -131,6 +131,7 @@ public:
     bool carrier() override { return link_ != nullptr; }
     int poll_fd() const override { return reading() ? link_->fd() : -1; }
     int write_fd() const override { return link_ && link_->backlog() ? link_->fd() : -1; }
+    unsigned long dropped() const override { return link_ ? link_->dropped() : 0; }
     int timeout_ms() const override;
     void service() override;
     // Online, the terminal echoes until the server does; in command mode the modem echoes.

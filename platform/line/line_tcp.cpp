@@ -61,6 +61,7 @@ public:
     int poll_fd() const override { return reading() ? link_->fd() : -1; }
 
     int write_fd() const override { return link_ && link_->backlog() ? link_->fd() : -1; }
+    unsigned long dropped() const override { return link_ ? link_->dropped() : 0; }
 
     int timeout_ms() const override
     {

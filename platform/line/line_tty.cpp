@@ -84,6 +84,7 @@ public:
     int poll_fd() const override { return reading() ? fd_ : -1; }
 
     int write_fd() const override { return !gone_ && !out_.empty() ? fd_ : -1; }
+    unsigned long dropped() const override { return out_.dropped(); }
 
     void service() override
     {

@@ -83,6 +83,7 @@ std::unique_ptr<PracticeCall> PracticeCall::start(int *fd, char *err, size_t err
         return nullptr;
     }
     setpgid(pid, pid);
+    line_note_far_group(pid);
     line_nonblock(sv[0]);
     *fd = sv[0];
     return std::make_unique<PracticeCall>(pid);
@@ -91,7 +92,10 @@ std::unique_ptr<PracticeCall> PracticeCall::start(int *fd, char *err, size_t err
 bool PracticeCall::reaped()
 {
     pid_t r = waitpid(pid_, nullptr, WNOHANG);
-    return r == pid_ || (r < 0 && errno == ECHILD);
+    bool gone = r == pid_ || (r < 0 && errno == ECHILD);
+    if (gone)
+        line_forget_far_group(pid_);
+    return gone;
 }
 
 // Its line is closed, so the server is ending by itself; if it does not, it and everything
@@ -110,6 +114,7 @@ PracticeCall::~PracticeCall()
         }
     }
     waitpid(pid_, nullptr, 0);
+    line_forget_far_group(pid_);
 }
 
 std::unique_ptr<LineDevice> make_practice_line(char *err, size_t errlen)

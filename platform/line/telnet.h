@@ -27,6 +27,8 @@ public:
     void send(unsigned char b);
     // Bytes wait for the far end to take them.
     bool backlog() const { return !failed_ && !out_.empty(); }
+    // Bytes the backlog had no room for, so far.
+    unsigned long dropped() const { return out_.dropped(); }
     // Writes what the program sent. false: the connection failed.
     bool service();
     // ms until service() has work without input or writability, -1 for none.

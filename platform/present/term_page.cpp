@@ -172,7 +172,8 @@ bool TermPresenter::page_refresh(bool all)
         curs_set(0);
         clearok(curscr, TRUE);
         wrefresh(stdscr);
-        if (sixel_.pixel_mouse && !page_shown_)
+        // Again with every whole page: after a stop the shell may have reset the modes.
+        if (sixel_.pixel_mouse)
             term_write_all(out_fd_, PIXEL_MOUSE_ON, sizeof PIXEL_MOUSE_ON - 1);
         changes.assign(1, VpcRect{0, 0, w, h});
     }

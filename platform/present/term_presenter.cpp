@@ -35,20 +35,50 @@ void vpc_sink_break(void *) { vpc_ctrl_break(); }
 void vpc_sink_mouse(void *, int x, int y, int buttons) { vpc_mouse_event(x, y, buttons); }
 constexpr TermSink vpc_sink = {vpc_sink_key, vpc_sink_break, vpc_sink_mouse, nullptr};
 
-// --- Resize notice: a signal handler may only write to a pipe --------------------------------
+// --- Resize, stop and continue notices: a signal handler may only write to a pipe ----------
 volatile sig_atomic_t winch_fd = -1;
-struct sigaction old_winch;
+struct sigaction old_winch, old_tstp, old_cont;
 
-void on_winch(int)
+// What each byte in the pipe stands for.
+constexpr char NOTE_RESIZE = 1, NOTE_STOP = 2, NOTE_CONTINUED = 3;
+
+void note(char c)
 {
     int saved = errno;
     int fd = winch_fd;
     if (fd >= 0) {
-        char c = 1;
         ssize_t n = write(fd, &c, 1);
         (void)n;
     }
     errno = saved;
+}
+
+void on_winch(int) { note(NOTE_RESIZE); }
+void on_tstp(int) { note(NOTE_STOP); }
+void on_cont(int) { note(NOTE_CONTINUED); }
+
+// Ours, installed before curses looks (it installs its own only where it finds the default),
+// and given back when the presenter stops.
+void take_signals()
+{
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sa.sa_handler = on_winch;
+    sigaction(SIGWINCH, &sa, &old_winch);
+    sa.sa_handler = on_tstp;
+    sigaction(SIGTSTP, &sa, &old_tstp);
+    sa.sa_handler = on_cont;
+    sigaction(SIGCONT, &sa, &old_cont);
+}
+
+// Async-signal-safe: stop() may run in a signal handler.
+void give_signals_back()
+{
+    winch_fd = -1;
+    sigaction(SIGWINCH, &old_winch, nullptr);
+    sigaction(SIGTSTP, &old_tstp, nullptr);
+    sigaction(SIGCONT, &old_cont, nullptr);
 }
 
 // The length of a terminfo delay ("$<5>", "$<2*/>") at s, 0 when s holds none. Delays are
@@ -156,24 +186,21 @@ bool TermPresenter::start(char *err, size_t errlen)
     in_fd_ = in_dup;
     out_fd_ = out_dup;
 
-    // The resize handler is ours, installed before curses looks, so that a resize wakes the
-    // idle wait (through input_fd) instead of waiting for the next key.
+    // The resize, stop and continue handlers are ours, so that each wakes the idle wait
+    // (through input_fd) and is dealt with there, outside the handler, where curses may be
+    // called: a resize draws the screen anew, a stop gives the terminal back first, and a
+    // continue takes it up again with every mode the program set.
     if (pipe2(winch_pipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
         snprintf(err, errlen, "cannot make a pipe: %s", strerror(errno));
         return false;
     }
     winch_fd = winch_pipe_[1];
-    struct sigaction sa {};
-    sa.sa_handler = on_winch;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &sa, &old_winch);
+    take_signals();
 
     SCREEN *scr = newterm(term, out, in);
     if (!scr) {
         snprintf(err, errlen, "the terminal type \"%.60s\" is not known to curses", term);
-        sigaction(SIGWINCH, &old_winch, nullptr);
-        winch_fd = -1;
+        give_signals_back();
         return false;
     }
     set_term(scr);
@@ -183,8 +210,7 @@ bool TermPresenter::start(char *err, size_t errlen)
                  "terminal that can, such as xterm or vt100 (set TERM to one)", term);
         endwin();
         delscreen(scr);
-        sigaction(SIGWINCH, &old_winch, nullptr);
-        winch_fd = -1;
+        give_signals_back();
         if (have_out_) tcsetattr(out_fd_, TCSADRAIN, &saved_out_);
         if (have_in_) tcsetattr(in_fd_, TCSANOW, &saved_in_);
         return false;
@@ -278,8 +304,7 @@ void TermPresenter::stop()
     write_all(out_fd_, restore_, restore_len_);
     if (have_out_) tcsetattr(out_fd_, TCSADRAIN, &saved_out_);
     if (have_in_) tcsetattr(in_fd_, TCSANOW, &saved_in_);
-    winch_fd = -1;
-    sigaction(SIGWINCH, &old_winch, nullptr);
+    give_signals_back();
 }
 
 int TermPresenter::input_fd() const { return started_ && !stopped_ ? wait_fd_ : -1; }
@@ -415,6 +440,36 @@ void TermPresenter::handle_resize()
     if (!page_refresh(true)) draw();
 }
 
+// SIGTSTP: the terminal goes back to the shell as it was, then the process stops as the signal
+// asks. (A process the shell does not control, in an orphaned group, is not stopped: it goes
+// on at once.)
+void TermPresenter::suspend()
+{
+    endwin();
+    struct sigaction dfl {}, ours {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, &ours);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+    // The continue that woke us is dealt with here: its note would only draw it all again.
+    char drain[64];
+    while (read(winch_pipe_[0], drain, sizeof drain) > 0) {
+    }
+    resume();
+}
+
+// SIGCONT, after a stop of our own or one the program could not see (SIGSTOP): the shell had
+// the terminal meanwhile, so curses takes it up again as from the shell: the tty modes, the
+// alternate screen, the keypad's application mode (which curses leaves off after endwin),
+// the mouse reports and the whole screen; its size may have changed too.
+void TermPresenter::resume()
+{
+    endwin();
+    keypad(stdscr, TRUE);
+    handle_resize();
+}
+
 void TermPresenter::handle_mouse()
 {
     MEVENT ev;
@@ -471,9 +526,19 @@ void TermPresenter::pump_input()
 {
     if (!started_ || stopped_) return;
     char drain[64];
-    bool resized = false;
-    while (read(winch_pipe_[0], drain, sizeof drain) > 0) resized = true;
-    if (resized) handle_resize();
+    bool resized = false, stop = false, continued = false;
+    for (ssize_t n; (n = read(winch_pipe_[0], drain, sizeof drain)) > 0;)
+        for (ssize_t i = 0; i < n; i++) {
+            resized |= drain[i] == NOTE_RESIZE;
+            stop |= drain[i] == NOTE_STOP;
+            continued |= drain[i] == NOTE_CONTINUED;
+        }
+    if (stop)
+        suspend();
+    else if (continued)
+        resume();
+    else if (resized)
+        handle_resize();
     take_late_answer();
     for (;;) {
         wint_t wc;

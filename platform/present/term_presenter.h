@@ -70,6 +70,8 @@ private:
     void draw();
     void draw_size_message();
     void handle_resize();
+    void suspend();
+    void resume();
     void handle_mouse();
     void input(bool is_code, unsigned value);
     int pair_for(int fg, int bg);
@@ -93,7 +95,7 @@ private:
     int in_fd_ = -1, out_fd_ = -1;  // the terminal, through the streams' descriptors
     int epoll_fd_ = -1;             // readable on keyboard input or a resize
     int wait_fd_ = -1;              // what the idle wait polls
-    int winch_pipe_[2] = {-1, -1};
+    int winch_pipe_[2] = {-1, -1};  // written by the resize, stop and continue handlers
     struct termios saved_in_ {}, saved_out_ {};
     bool have_in_ = false, have_out_ = false;
     char restore_[256] = "";        // written on stop: modes off, the host screen back

@@ -46,6 +46,64 @@ bool set(const char *var)
     return v && *v;
 }
 
+// The host's signals stay the program's (Ctrl-Break); the screen saver may run; the window is
+// drawn through the X server's shared memory, without an OpenGL context (which SDL would
+// otherwise make once to test the drivers: some 70 MB and two dozen threads). SDL_Quit forgets
+// them: they are set again before each SDL_Init.
+void set_hints()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// SDL's drivers that show nothing: taken only when $SDL_VIDEODRIVER names them, never as the
+// last resort SDL would otherwise make of them when the display cannot be reached.
+constexpr const char *unseen_drivers[] = {"offscreen", "dummy", "evdev"};
+
+bool unseen_driver(const char *name)
+{
+    for (const char *u : unseen_drivers)
+        if (SDL_strcasecmp(name, u) == 0)
+            return true;
+    return false;
+}
+
+// SDL's video on the first of its drivers that shows a window. When none can, err says which
+// display could not be reached and what each driver answered.
+bool init_shown_driver(char *err, size_t errlen)
+{
+    char why[200] = "";
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
+        const char *name = SDL_GetVideoDriver(i);
+        if (!name || unseen_driver(name))
+            continue;
+        set_hints();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+        if (SDL_Init(SDL_INIT_VIDEO) == 0)
+            return true;
+        size_t len = strlen(why);
+        snprintf(why + len, sizeof why - len, "%s%s", len ? "; " : "", SDL_GetError());
+        SDL_Quit();
+    }
+    const char *var = set("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY";
+    snprintf(err, errlen, "no window: the display %s=%s cannot be reached (%s)", var, getenv(var),
+             why[0] ? why : "no video driver that shows a window");
+    return false;
+}
+
+// The X server went away under the window: Xlib would end the process with its own words on a
+// standard error that is the virtual PC's console by now. The program still ends, as it must
+// (nothing more can be drawn or asked of the connection), but says why where the user sees it.
+// Exit status 1, as Xlib's own way out.
+int on_x_gone(Display *)
+{
+    const char *d = getenv("DISPLAY");
+    vpc_diag("zavik: the window's X server (DISPLAY=%s) went away; the program ends\n",
+             d ? d : "");
+    exit(1);
+}
+
 class WindowPresenter : public Presenter {
 public:
     ~WindowPresenter() override;
@@ -126,14 +184,13 @@ bool WindowPresenter::start(char *err, size_t errlen)
         snprintf(err, errlen, "no window: %s", why);
         return false;
     }
-    // The host's signals stay the program's (Ctrl-Break); the screen saver may run; the window
-    // is drawn through the X server's shared memory, without an OpenGL context (which SDL
-    // would otherwise make once to test the drivers: some 70 MB and two dozen threads).
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        snprintf(err, errlen, "no window: %s", SDL_GetError());
+    set_hints();
+    if (set("SDL_VIDEODRIVER")) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            snprintf(err, errlen, "no window: %s", SDL_GetError());
+            return false;
+        }
+    } else if (!init_shown_driver(err, errlen)) {
         return false;
     }
     started_ = true;
@@ -166,6 +223,8 @@ bool WindowPresenter::start(char *err, size_t errlen)
         if (ok)
             wait_fd_ = epoll_fd_;
     }
+    if (info.subsystem == SDL_SYSWM_X11)
+        XSetIOErrorHandler(on_x_gone);
     // Without a descriptor (another video driver) the idle wait looks now and then instead.
     resize_page(RASTER_TEXT_W, RASTER_TEXT_H);
     return true;
