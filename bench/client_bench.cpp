@@ -1,12 +1,12 @@
 // Client mode as the user feels it, with a 19x19 board of an observed game on the text screen.
-//   IdleWithBoard:   CPU time the client loop spends while nothing happens, in per cent of one
-//                    core, over a few seconds of real time ("cpu_percent").
 //   MoveLineToStone: a move line of the observed game fed to the line until its stone is on
 //                    the virtual screen, through the UART, the line reader, the parser, the
 //                    dispatch and the board.
+// What client mode costs while nothing happens is measured on the real binary (idle.sh: its
+// ticks and wake-ups): in here, the hook that drives the program would make the idle wait
+// look every few milliseconds, which the program's own wait does not.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include "board/board.h"
@@ -64,48 +64,6 @@ void teardown(const std::string &home)
     std::filesystem::remove_all(home, ec);
     unsetenv("ZAVIK_HOME");
 }
-
-double cpu_seconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
-}
-
-// --- Idle ----------------------------------------------------------------------------------
-
-struct Idle {
-    unsigned long until;   // real milliseconds on the virtual PC's clock
-};
-
-void idle_hook(void *ctx)
-{
-    if (vpc_millis() >= static_cast<Idle *>(ctx)->until)
-        d_mode = 0;   // ends the client loop
-}
-
-void BM_IdleWithBoard(benchmark::State &state)
-{
-    std::string home;
-    if (!setup(state, false, &home))
-        return;
-    const unsigned long ms = (unsigned long)state.range(0);
-    double cpu = 0, wall = 0;
-    for (auto _ : state) {
-        d_mode = 1;
-        Idle idle{vpc_millis() + ms};
-        vpc_set_idle_hook(idle_hook, &idle);
-        unsigned long start = vpc_millis();
-        double c0 = cpu_seconds();
-        client_mode();
-        cpu += cpu_seconds() - c0;
-        wall += (double)(vpc_millis() - start) / 1000.0;
-    }
-    state.counters["cpu_percent"] = wall > 0 ? 100.0 * cpu / wall : 0;
-    teardown(home);
-}
-BENCHMARK(BM_IdleWithBoard)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
 // --- A move line to the stone on the screen ------------------------------------------------------
 

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Latency through the whole process: a keystroke until its bytes are on the line, for a letter,
 # Enter and a cursor key, on a modem call (telnet) to tests/drivers/keyprobe, headless. The key
-# script dumps the screen into a FIFO just before each key, a tenth of a second apart (a
-# typist's pace); the probe times from the dump to the key's last byte.
+# script writes the monotonic clock into a FIFO just before each key ("dump time"), a tenth of a
+# second apart (a typist's pace); the probe times from that moment to the key's last byte.
 #   bench/keystroke.sh [BUILD_DIR] [COUNT]      (ZAVIK_BENCH_KEYS="Enter Up": only those)
 src=$(cd "$(dirname "$0")/.." && pwd)
 . "$src/tests/e2e/lib.sh" "${1:-$src/build}" "$src"
@@ -23,7 +23,7 @@ while read -r key bytes; do
     {
         printf '%s\n' "key Space" "waitfor 10000 Use F3" \
             "type ATDT 127.0.0.1:$(cat "$T/probe.port")\\r" "waitfor 10000 CONNECT"
-        for ((i = 0; i < count; i++)); do printf 'wait 100\ndump text %s\nkey %s\n' "$T/before-key" "$key"; done
+        for ((i = 0; i < count; i++)); do printf 'wait 100\ndump time %s\nkey %s\n' "$T/before-key" "$key"; done
         printf "wait 200\nkey Alt-X\n"
     } | keys probe
     zavik_start probe

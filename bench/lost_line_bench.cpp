@@ -16,19 +16,30 @@
 namespace {
 
 constexpr int PORT = 2;
-constexpr long long GIVEUP_MS = 5000;   // a line never seen gone ends the benchmark
+constexpr unsigned long GIVEUP_MS = 5000;   // a line never seen gone ends the benchmark
 constexpr unsigned MSR_OFFSET = 6;      // the UART's modem status register
 constexpr unsigned char MSR_DCD_BIT = 0x80;
 
 enum Line { TCP, MODEM, EXEC };
 const char *const names[] = {"tcp", "modem", "exec"};
 
+// One look for a message that returns by the moment end (clockms) at the latest, as the
+// program's own waits bound theirs: the idle wait sleeps until something comes, and nothing
+// may come.
+int look(ServerMessage *m, unsigned long end)
+{
+    wakeat(end);
+    int r = getmessage(m, 1);
+    wakeat(0);
+    return r;
+}
+
 // Reads messages until the lost-line result; false when it does not come in time.
 bool until_lost(ServerMessage *m)
 {
-    long long end = test_now_ms() + GIVEUP_MS;
-    while (test_now_ms() < end) {
-        int r = getmessage(m, 1);
+    const unsigned long end = clockms() + GIVEUP_MS;
+    while (clockms() < end) {
+        int r = look(m, end);
         if (r < 0 && r != KEYWAITING)
             return true;
     }
@@ -36,21 +47,21 @@ bool until_lost(ServerMessage *m)
 }
 
 // Reads messages for ms, as client mode does while the call is up.
-void run_for(ServerMessage *m, long long ms)
+void run_for(ServerMessage *m, unsigned long ms)
 {
-    long long end = test_now_ms() + ms;
-    while (test_now_ms() < end)
-        (void)getmessage(m, 1);
+    const unsigned long end = clockms() + ms;
+    while (clockms() < end)
+        (void)look(m, end);
 }
 
 // Reads messages until the UART shows the carrier up; false when it does not come in time.
 bool until_carrier(ServerMessage *m)
 {
-    long long end = test_now_ms() + GIVEUP_MS;
+    const unsigned long end = clockms() + GIVEUP_MS;
     while (!(inportb(COM + MSR_OFFSET) & MSR_DCD_BIT)) {
-        if (test_now_ms() > end)
+        if (clockms() > end)
             return false;
-        (void)getmessage(m, 1);
+        (void)look(m, end);
     }
     return true;
 }

@@ -2,8 +2,10 @@
 # Whole-process measurement of "localload" on a saved game of 499 moves: the real binary on the
 # headless presenter, in client mode behind the scripted server, types the command and waits
 # until the board shows move 1 and "499 moves read". The same run without the command is the
-# baseline; the difference of the mean wall times is the time from the command to the board
-# drawn.
+# baseline. A whole process takes some 300 ms and varies by more than the load takes, so the
+# figures are the medians with their spread (the middle half of the runs, and the extremes);
+# the difference of the medians means something only when it is larger than the spreads.
+# BM_LoadAndShowMoveOne in zavik_bench measures the load itself, in-process.
 #   bench/sgf_load_process.sh [BUILD_DIR [RUNS]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,9 +55,9 @@ run() {
     "$build/zavik" </dev/null >"$work/out" 2>&1 || rc=$?
   [ "$rc" -le 1 ]
 }
-# Mean wall time of the runs, in microseconds.
-mean() {
-  local total=0 start end
+# The wall times of the runs, in microseconds, one a line, sorted.
+times() {
+  local start end
   for ((i = 0; i < runs; i++)); do
     start=$(date +%s%N)
     if ! run "$1"; then
@@ -63,13 +65,23 @@ mean() {
       exit 1
     fi
     end=$(date +%s%N)
-    total=$((total + (end - start) / 1000))
-  done
-  echo $((total / runs))
+    echo $(((end - start) / 1000))
+  done | sort -n
+}
+# "median Q1-Q3 (min-max)" of sorted times on standard input; the median alone with -m.
+spread() {
+  awk -v only="${1:-}" '{ t[NR] = $1 }
+    END { m = t[int((NR + 1) / 2)]
+          if (only) { print m; exit }
+          printf "median %d us, middle half %d-%d, all %d-%d", m, t[int((NR + 3) / 4)],
+                 t[int((3 * NR + 3) / 4)], t[1], t[NR] }'
 }
 
 cd "$work"
-base=$(mean base.keys)
-load=$(mean load.keys)
-echo "localload of 499 moves, command to board drawn: $((load - base)) us" \
-     "(process with the load $load us, without $base us; mean of $runs runs)"
+times base.keys >"$work/base.times"
+times load.keys >"$work/load.times"
+base=$(spread -m <"$work/base.times")
+load=$(spread -m <"$work/load.times")
+echo "localload of 499 moves, command to board drawn: $((load - base)) us, the difference of"
+echo "  the medians of $runs runs each; with the load: $(spread <"$work/load.times")"
+echo "  without: $(spread <"$work/base.times")"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "control/mode.h"
 #include "control/zavik.h"
 #include "platform/vpc.h"
 
@@ -83,6 +84,9 @@ void run_program(benchmark::State &state, bool (*done)(Run *), void (*next)(void
         return;
     vpc_reset();
     vpc_virtual_clock(true);
+    // The program starts as a new process does, in terminal mode: the benchmarks before this
+    // one (and this one's repetitions) share the process and may have left client mode set.
+    d_mode = 0;
     char err[200] = "";
     if (vpc_plug(PORT, "test", err, sizeof err) != 0) {
         state.SkipWithError(err);

@@ -13,3 +13,5 @@ extern FILE *blah;      // the open dump file
 // Appends printf-style text to the log and flushes it; does nothing while no log is open.
 __attribute__((format(printf, 1, 2))) void dlog(const char *fmt, ...);
 __attribute__((format(printf, 1, 0))) void vdlog(const char *fmt, va_list ap);
+// 1 when the text written last ended its line (or nothing was written yet).
+int dlog_at_line_start(void);

@@ -76,15 +76,37 @@ static void dump_failed(void)
     notice(text);
 }
 
+// Whether the log's last line is complete: the received-bytes records go on lines of their
+// own (dlog_at_line_start).
+static int logline_done = 1;
+
 void vdlog(const char *fmt, va_list ap)
 {
     if (!DEBUG || !blah)
         return;
     errno = 0;
-    int n = vfprintf(blah, fmt, ap);
+    // Most lines are short: formatted here, their last character is known. A longer one ends
+    // as its format does.
+    char text[512];
+    va_list again;
+    va_copy(again, ap);
+    int n = vsnprintf(text, sizeof text, fmt, ap);
+    if (n >= 0 && (size_t)n < sizeof text) {
+        if (n > 0 && fwrite(text, 1, (size_t)n, blah) != (size_t)n)
+            n = -1;
+        if (n > 0)
+            logline_done = text[n - 1] == '\n';
+    } else if (n >= 0) {
+        n = vfprintf(blah, fmt, again);
+        size_t len = strlen(fmt);
+        logline_done = len > 0 && fmt[len - 1] == '\n';
+    }
+    va_end(again);
     if (n < 0 || fflush(blah) != 0 || ferror(blah))
         dump_failed();
 }
+
+int dlog_at_line_start(void) { return logline_done; }
 
 void dlog(const char *fmt, ...)
 {
@@ -103,6 +125,7 @@ static int open_dump(int n)
     char name[DUMPNAMESIZE];
     dump_name(name, n);
     blah = fopen(progfile(name), "w");
+    logline_done = 1;
     if (!blah) {
         dump_error();
         DEBUG = 0;

@@ -95,6 +95,59 @@ static void debug_log_char(char c)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The received bytes in the debug log, for a replay
+// ---------------------------------------------------------------------------------------------
+// The log shows what the line reader takes in client mode, without carriage returns and
+// without times. So that a dump can be played back ("replay:FILE"), the bytes the receive
+// interrupt puts into the ring are also noted here, and written before the program reads them
+// as one line of their own: "@rx MS BYTES", MS the clock (clockms) when the first of them came
+// and BYTES as they came, with \\, \r, \n and \xHH for the bytes that are not printable.
+// When the log's last line was not finished, the record starts a new one and says so with
+// "@rx+": the line before goes on after the record.
+
+static unsigned char rxnoted[RINGSIZE];   // never more than the ring holds unread
+static int rxcount = 0;
+static unsigned long rxtime = 0;
+
+static void note_received(unsigned char c)
+{
+    if (DEBUG <= 0)
+        return;
+    if (rxcount == 0)
+        rxtime = clockms();
+    if (rxcount < (int)sizeof rxnoted)
+        rxnoted[rxcount++] = c;
+}
+
+static void write_received(void)
+{
+    if (rxcount == 0)
+        return;
+    const int n = rxcount;
+    rxcount = 0;
+    if (DEBUG <= 0)
+        return;
+    char text[1024];
+    int len = snprintf(text, sizeof text, "%s@rx%s %lu ", dlog_at_line_start() ? "" : "\n",
+                       dlog_at_line_start() ? "" : "+", rxtime);
+    for (int i = 0; i < n; i++) {
+        if (len > (int)sizeof text - 8) {
+            dlog("%.*s", len, text);
+            len = 0;
+        }
+        unsigned char c = rxnoted[i];
+        const char *esc = c == '\\' ? "\\\\" : c == '\r' ? "\\r" : c == '\n' ? "\\n" : nullptr;
+        if (esc)
+            len += snprintf(text + len, sizeof text - (size_t)len, "%s", esc);
+        else if (c < ' ' || c >= 127)
+            len += snprintf(text + len, sizeof text - (size_t)len, "\\x%02X", c);
+        else
+            text[len++] = (char)c;
+    }
+    dlog("%.*s\n", len, text);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Send
 // ---------------------------------------------------------------------------------------------
 
@@ -133,6 +186,7 @@ void serial_interrupt(void)
         unsigned char c = inportb(COM + RBR) & 0x7F;   // all received data is 7-bit
         // A full ring drops the byte: the sender was told to stop 400 bytes ago.
         if (ringcount < RINGUSED) {
+            note_received(c);
             *ringhead = c;
             if (++ringhead == ringend)
                 ringhead = ringstart;
@@ -149,7 +203,11 @@ void serial_interrupt(void)
 
 int ringbytes(void) { return ringcount; }
 
-unsigned char ringpeek(void) { return *ringtail; }
+unsigned char ringpeek(void)
+{
+    write_received();   // the record comes before anything the program makes of the bytes
+    return *ringtail;
+}
 
 void ringconsume(void)
 {
@@ -299,6 +357,7 @@ void init_buf(void)
     ringhead = ringtail = ringstart;
     ringend = ringstart + RINGUSED;
     ringcount = 0;
+    rxcount = 0;
     modem_stop = 0;
 }
 

@@ -17,8 +17,28 @@ inline bool open()
     return true;
 }
 
-// All that is in the log so far ("" without one); the program goes on writing at its end.
-inline std::string text()
+// The log as its readers see it: without the records of the received bytes that a replay
+// plays ("@rx MS BYTES" lines), nor the line break that an "@rx+" record put before itself.
+inline std::string without_records(const std::string &log)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < log.size()) {
+        size_t end = log.find('\n', at);
+        end = end == std::string::npos ? log.size() : end + 1;
+        const std::string line = log.substr(at, end - at);
+        if (line.compare(0, 5, "@rx+ ") == 0 && !out.empty() && out.back() == '\n')
+            out.pop_back();
+        else if (line.compare(0, 4, "@rx ") != 0)
+            out += line;
+        at = end;
+    }
+    return out;
+}
+
+// All that is in the log so far, records included ("" without one); the program goes on
+// writing at its end.
+inline std::string raw()
 {
     std::string s;
     if (!blah)
@@ -32,6 +52,9 @@ inline std::string text()
     fseek(blah, 0, SEEK_END);
     return s;
 }
+
+// The same without the records of the received bytes.
+inline std::string text() { return without_records(raw()); }
 
 // No log and no logging, terminal traffic included: the way a test must leave the program.
 inline void close()

@@ -1,5 +1,6 @@
 // The headless presenter: a key script drives a small program on the virtual PC, and the
 // screen comes out as text and as a PNG picture.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -89,8 +90,16 @@ TEST_F(Headless, ScriptDrivesAProgramAndDumpsTheScreen)
         "waitfor 5000 clicked\n"
         "dump text " + dir + "/screen.txt\n"
         "dump png " + dir + "/screen.png\n"
+        "dump time " + dir + "/moments\n"
+        "dump time " + dir + "/moments\n"
         "wait 20\n"
         "quit\n";
+    const auto ns = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    const long long before = ns();
     ASSERT_EQ(present(script), "");
     textattr(0x1E);
     cputs("Name? ");
@@ -119,6 +128,12 @@ TEST_F(Headless, ScriptDrivesAProgramAndDumpsTheScreen)
     EXPECT_EQ(text, vpc_screen_utf8());
     EXPECT_EQ(text.substr(0, 6), "Name? ");
     EXPECT_NE(text.find("clicked ╔═╗"), std::string::npos);
+    // The moments, one a line, appended: on the clock of this process, as they came.
+    long long first = 0, second = 0;
+    ASSERT_EQ(sscanf(slurp(dir + "/moments").c_str(), "%lld\n%lld\n", &first, &second), 2);
+    EXPECT_LE(before, first);
+    EXPECT_LE(first, second);
+    EXPECT_LE(second, ns());
 
     Picture pic = read_png(dir + "/screen.png");
     EXPECT_EQ(pic.width, 640u);
@@ -176,7 +191,7 @@ TEST_F(Headless, ScriptErrors)
         {"click 81 3\n", "click needs a column"},
         {"clickat 2000 3\n", "clickat needs x and y"},
         {"clickat 1 2 thumb\n", "the button is left, right or middle"},
-        {"dump jpeg x\n", "dump needs text or png"},
+        {"dump jpeg x\n", "dump needs text, png or time"},
         {"type bad\\q\n", "bad escape"},
     };
     for (const auto &c : cases) {

@@ -100,6 +100,27 @@ TEST_F(Idle, ASignalsCtrlBreakWakesTheWait)
     EXPECT_LT(calls, 1000);
 }
 
+// The far end closes and the device drops the carrier during a look at the keyboard: the look
+// ends there, as it does for a byte, instead of sleeping until the program's next appointment,
+// so that a silent hang-up is seen at once. (The carrier change is no interrupt.)
+TEST_F(Idle, ACarrierThatDropsEndsTheLook)
+{
+    PipeLine *line = plug_pipe_line();
+    line->hang_up_at_eof = true;
+    for (int i = 0; i < 4; i++) {   // quiet looks, as a program waiting for its server makes
+        wakeat(clockms() + 1);
+        EXPECT_EQ(bioskey(1), 0);
+    }
+    close(line->fds[1]);
+    line->fds[1] = -1;
+    const unsigned long appointment = clockms() + 20000;
+    wakeat(appointment);
+    EXPECT_EQ(bioskey(1), 0);
+    EXPECT_LT(clockms(), appointment) << "the look slept until the appointment";
+    EXPECT_EQ(inportb(0x2F8 + 6) & 0x80, 0);
+    wakeat(0);
+}
+
 TEST_F(Idle, DelayServesTheLine)
 {
     PipeLine *line = plug_pipe_line();

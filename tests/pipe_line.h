@@ -32,18 +32,22 @@ public:
     void send(unsigned char) override {}
     void control(bool, bool rts_) override { rts = rts_; }
     bool carrier() override { return up; }
-    int poll_fd() const override { return rts ? fds[0] : -1; }
+    int poll_fd() const override { return rts && !gone ? fds[0] : -1; }
     void service() override
     {
         char tmp[256];
-        ssize_t n;
-        while (rts && (n = read(fds[0], tmp, sizeof tmp)) > 0)
+        ssize_t n = -1;
+        while (rts && !gone && (n = read(fds[0], tmp, sizeof tmp)) > 0)
             buf.append(tmp, static_cast<size_t>(n));
+        if (n == 0 && hang_up_at_eof)
+            gone = true, up = false;   // as a network line does when its far end closes
     }
     int fds[2];
     std::string buf;
     bool rts = false;
     bool up = true;      // the carrier
+    bool hang_up_at_eof = false;
+    bool gone = false;   // the far end closed: no descriptor to wait on any more
 };
 
 

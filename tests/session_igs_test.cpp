@@ -12,6 +12,7 @@
 #include "control/zavik.h"
 #include "games/stgmsort.h"
 #include "harness.h"
+#include "tests/debuglog.h"
 #include "stubsession.h"
 #include "tests/clientfixture.h"
 
@@ -382,7 +383,7 @@ TEST_F(IgsSession, PlayAMatchAndScoreIt)
                                         "games 5", "moves 5", "C14", "R6", "C6", "pass", "K10",
                                         "undo", "K10", "done", "toggle client false",
                                         "toggle verbose true", "quit"}));
-    const std::string log = slurp(dir.file("dump1.qev"));
+    const std::string log = debuglog::without_records(slurp(dir.file("dump1.qev")));
     EXPECT_EQ(count_of(log, "'Enter Dead Groups:\n'"), 1) << log;
     EXPECT_EQ(count_of(log, "'  bob (B): 60\n  alice (W): 75.5\n'"), 1);
 }

@@ -9,6 +9,7 @@
 #include "control/zavik.h"
 #include "platform/scancode.h"
 #include "session.h"
+#include "tests/debuglog.h"
 #include "setup/setup.h"
 #include "tests/clientfixture.h"
 #include "text.h"
@@ -335,7 +336,7 @@ TEST_F(StartupConfig, AltSInClientModeSwitchesTheDumpFile)
         .wait_text(HINT)
         .key(0, SC_ALT_X);
     EXPECT_EQ(run(s), 0);
-    const std::string log = slurp(dir.file("dump1.qev"));
+    const std::string log = debuglog::without_records(slurp(dir.file("dump1.qev")));
     EXPECT_TRUE(has(log, "PutString:(0)'who")) << log;      // the echo of the line typed
 }
 

@@ -9,6 +9,7 @@
 #include "harness.h"
 #include "platform/conio.h"
 #include "session.h"
+#include "tests/debuglog.h"
 #include "text.h"
 
 namespace {
@@ -251,7 +252,7 @@ TEST_F(StartupTest, DumpFileRecordsSentStringsAndTerminalTraffic)
     EXPECT_EQ(run(s), 0);
 
     ASSERT_EQ(sent.substr(0, 2), "\033[");
-    std::string log = slurp(dump(1));
+    std::string log = debuglog::without_records(slurp(dump(1)));
     EXPECT_NE(log.find(std::string(":") + HINT + "\n:"), std::string::npos) << log;
     EXPECT_NE(log.find("hi^[[6n<DSR request (6)>\n>" + sent + "<\n^[[1m<text enhance (1)>\n"
                        "bold^J\n"),
@@ -325,7 +326,7 @@ TEST_P(DumpQuestionTest, AllNineTakenAsksBeforeDeleting)
         if (!yes)
             EXPECT_EQ(slurp(dump(n)), "old log\n");
         else if (n == 1)
-            EXPECT_EQ(slurp(dump(n)), ">\033[0n<\n");
+            EXPECT_EQ(debuglog::without_records(slurp(dump(n))), ">\033[0n<\n");
         else
             EXPECT_FALSE(exists(dump(n)));
     }

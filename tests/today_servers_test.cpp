@@ -7,6 +7,7 @@
 #include "games/stgmsort.h"
 #include "stubsession.h"
 #include "tests/clientfixture.h"
+#include "tests/debuglog.h"
 
 using namespace stubsession;
 
@@ -126,7 +127,7 @@ TEST_P(LostLine, ServerEndingTheConnectionInClientModeBringsTerminalModeBack)
     if (e.silent)
         sent.push_back("time");
     EXPECT_EQ(received("stub"), sent);
-    const std::string log = slurp(dir.file("dump1.qev"));
+    const std::string log = debuglog::without_records(slurp(dir.file("dump1.qev")));
     EXPECT_TRUE(has(log, "'" + std::string(last) + "'")) << log;
 }
 

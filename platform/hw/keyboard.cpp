@@ -105,6 +105,7 @@ constexpr int QUIET_LOOKS = 2;
 bool poll_key(bool scan_counts)
 {
     unsigned long before = interrupts_delivered();
+    const unsigned long line_before = line_activity();
     if (before != look_ended)
         quiet_looks = 0;
     bool taking_clicks = mouse_events_queued() > 0 && mouse_polls() != look_polls;
@@ -117,7 +118,9 @@ bool poll_key(bool scan_counts)
         vpc_service();
         found = (kb.count > 0 && !kb.reported) || break_pending();
     }
-    bool calm = interrupts_delivered() == before && !interrupts_backlog();
+    // The carrier going down during the look is no interrupt, but the program must see it.
+    bool calm = interrupts_delivered() == before && !interrupts_backlog() &&
+                line_activity() == line_before;
     if (!found && calm && !taking_clicks && quiet_looks >= QUIET_LOOKS)
         machine_wait(-1, true);
     else if (!found && !calm)

@@ -167,8 +167,10 @@ void sample_modem_lines(Uart &u)
         u.msr_delta |= MSR_DCTS;
     if (changed & MSR_DSR)
         u.msr_delta |= MSR_DDSR;
-    if (changed & MSR_DCD)
+    if (changed & MSR_DCD) {
         u.msr_delta |= MSR_DDCD;
+        line_activity_note();   // a carrier that drops is news, as a byte is: nobody sleeps over it
+    }
     u.msr_lines = lines;
 }
 

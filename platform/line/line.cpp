@@ -21,8 +21,10 @@ std::unique_ptr<LineDevice> make_line_device(const char *device, char *err, size
         return make_tty_line(device + 4, err, errlen);
     if (strncmp(device, "exec:", 5) == 0)
         return make_exec_line(device + 5, err, errlen);
+    if (strncmp(device, "replay:", 7) == 0)
+        return make_replay_line(device + 7, err, errlen);
     snprintf(err, errlen, "unknown line device '%s' (use modem, tcp:HOST:PORT, tty:DEVICE, "
-             "exec:COMMAND or practice)", device);
+             "exec:COMMAND, replay:FILE or practice)", device);
     return nullptr;
 }
 

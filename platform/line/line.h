@@ -53,7 +53,7 @@ constexpr int LINE_ECHO = 1;
 constexpr int LINE_REDIAL = 2;
 
 // Builds the device a name stands for ("modem", "tcp:HOST:PORT", "tty:DEVICE", "exec:COMMAND",
-// "practice", "test"). nullptr with a message in err on failure.
+// "replay:FILE", "practice", "test"). nullptr with a message in err on failure.
 std::unique_ptr<LineDevice> make_line_device(const char *device, char *err, size_t errlen);
 // Whether the name stands for a device that can be built, as far as can be told without
 // building it (no connection is made, no program started, no device opened): 0, or -1 with the
@@ -69,6 +69,8 @@ std::unique_ptr<LineDevice> make_tty_line(const char *device, char *err, size_t 
 std::unique_ptr<LineDevice> make_exec_line(const char *command, char *err, size_t errlen);
 std::unique_ptr<LineDevice> make_test_line();
 std::unique_ptr<LineDevice> make_practice_line(char *err, size_t errlen);
+// arg is FILE or FILE,fast: the server's side of a dump file played back.
+std::unique_ptr<LineDevice> make_replay_line(const char *arg, char *err, size_t errlen);
 
 class FarEnd;
 // A telnet line on a connected socket; far, when given, is ended after the line closes.

@@ -9,6 +9,8 @@
 //                        in one line of the texts drawn on the page); fails after MS ms
 //   dump text FILE       the screen as UTF-8 text (a graphics mode: the texts on the page)
 //   dump png FILE        the screen as a PNG picture (a graphics mode: the page)
+//   dump time FILE       the monotonic clock (CLOCK_MONOTONIC) in nanoseconds, a line appended
+//                        to FILE: a benchmark's moment just before the next line's key
 //   click COL ROW [left|right|middle]   presses and releases a button on a text cell
 //   clickat X Y [left|right|middle]     the same at the mouse driver's position X, Y (the
 //                        pixel in a graphics mode)
@@ -41,7 +43,7 @@ constexpr int MOUSE_LOOK_MS = 10;
 
 using Clock = std::chrono::steady_clock;
 
-enum class Op { Type, Wait, WaitFor, DumpText, DumpPng, Click, ClickAt, Break };
+enum class Op { Type, Wait, WaitFor, DumpText, DumpPng, DumpTime, Click, ClickAt, Break };
 
 constexpr int DRIVER_MAX = 1023;      // mouse driver coordinates a script may give
 
@@ -148,11 +150,11 @@ bool parse_line(const std::string &line, Step *st, std::string *why)
         st->text = rest.substr(sp2 + 1);
         st->op = Op::WaitFor;
     } else if (cmd == "dump") {
-        if (w.size() != 2 || (w[0] != "text" && w[0] != "png")) {
-            *why = "dump needs text or png and a file name";
+        if (w.size() != 2 || (w[0] != "text" && w[0] != "png" && w[0] != "time")) {
+            *why = "dump needs text, png or time and a file name";
             return false;
         }
-        st->op = w[0] == "text" ? Op::DumpText : Op::DumpPng;
+        st->op = w[0] == "text" ? Op::DumpText : w[0] == "png" ? Op::DumpPng : Op::DumpTime;
         st->text = w[1];
     } else if (cmd == "click") {
         if (w.size() < 2 || w.size() > 3 || !parse_int(w[0], &st->col) ||
@@ -302,6 +304,18 @@ void HeadlessPresenter::run(const Step &st)
         if (!vpc_dump_png(st.text.c_str()))
             fail(st, "cannot write the picture " + st.text);
         break;
+    case Op::DumpTime: {
+        const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 Clock::now().time_since_epoch())
+                                 .count();
+        FILE *f = fopen(st.text.c_str(), "a");
+        bool ok = f && fprintf(f, "%lld\n", ns) > 0;
+        if (f && fclose(f) != 0)
+            ok = false;
+        if (!ok)
+            fail(st, "cannot write " + st.text + ": " + strerror(errno));
+        break;
+    }
     case Op::Click:
     case Op::ClickAt: {
         int x = st.col, y = st.row;

@@ -3,11 +3,11 @@
 //
 //   keyprobe -p PORTFILE -f FIFO -n COUNT -b BYTES [-t MS]
 //
-// The client runs headless with a key script that repeats "wait", "dump text FIFO" and a key:
-// the dump is written when the program waits for input, and the key is pressed right after
-// it. This server keeps FIFO open, notes when each dump begins (a dump is the 25 rows of the
-// screen, each ending in a line feed) and counts the bytes arriving on its loopback
-// connection: keystroke k is on the line when (k + 1) * BYTES bytes have come. Standard output:
+// The client runs headless with a key script that repeats "wait", "dump time FIFO" and a key:
+// the program writes the monotonic clock into FIFO when it waits for input, just before the key
+// is pressed, so that each key is timed from before it was given, however late this server
+// reads the FIFO. The server counts the bytes arriving on its loopback connection: keystroke k
+// is on the line when (k + 1) * BYTES bytes have come. Standard output:
 // one line of NAME=VALUE in microseconds (min, median, p90, max) and the count. Exit status 0,
 // or 1 when a key did not arrive in time.
 #include <algorithm>
@@ -18,13 +18,13 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 #include "netserve.h"
 
 namespace {
 
 constexpr int DEFAULT_TIMEOUT_MS = 10000;
-constexpr int DUMP_ROWS = 25;
 
 using Clock = std::chrono::steady_clock;
 
@@ -62,10 +62,10 @@ int main(int argc, char **argv)
     int fd = netserve::accept_one("keyprobe", ls, timeout_ms);
     if (fd < 0)
         return 1;
-    std::vector<Clock::time_point> started;   // when each dump began
+    std::vector<Clock::time_point> started;   // the moment before each key, as the client saw it
     std::vector<double> us;
-    long newlines = 0, received = 0;
-    bool in_dump = false;
+    long received = 0;
+    std::string stamp;   // the digits of a moment not ended yet
     while (static_cast<int>(us.size()) < count) {
         pollfd p[2] = {{dumps, POLLIN, 0}, {fd, POLLIN, 0}};
         if (poll(p, 2, timeout_ms) <= 0) {
@@ -76,12 +76,13 @@ int main(int argc, char **argv)
         if (p[0].revents & POLLIN) {
             ssize_t n = read(dumps, buf, sizeof buf);
             for (ssize_t i = 0; i < n; i++) {
-                if (!in_dump) {
-                    started.push_back(Clock::now());
-                    in_dump = true;
+                if (buf[i] != '\n') {
+                    stamp += buf[i];
+                    continue;
                 }
-                if (buf[i] == '\n' && ++newlines % DUMP_ROWS == 0)
-                    in_dump = false;
+                // The client's steady clock is CLOCK_MONOTONIC, as this one is.
+                started.push_back(Clock::time_point(std::chrono::nanoseconds(atoll(stamp.c_str()))));
+                stamp.clear();
             }
         }
         if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) {

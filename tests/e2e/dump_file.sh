@@ -36,7 +36,7 @@ want+=$'^[[2;5H<move (H) (2,5)>\n'
 want+='\^\\'
 want+=$'^[[1m<text enhance (1)>\n^[[0m<text enhance (0)>\n'
 want+=$'^[[6n<DSR request (6)>\n>\e[2;7R<\n'
-got=$(cat "$dump"; echo .)
+got=$(readable_dump "$dump"; echo .)
 [ "${got%.}" = "$want" ] || fail "the dump file differs; expected:
 $want"
 

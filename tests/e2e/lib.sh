@@ -200,6 +200,10 @@ hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
 # hexof FORMAT: the same for the bytes printf makes of FORMAT (escapes such as \r \0 \033).
 hexof() { printf "$1" | od -An -v -tx1 | tr -d ' \n'; }
 
+# readable_dump FILE: a dump file without the records of the received bytes that a replay
+# plays ("@rx MS BYTES" lines), nor the line break an "@rx+" record put before itself.
+readable_dump() { perl -0777 -pe 's/\n\@rx\+ [^\n]*\n//g; s/^\@rx [^\n]*\n//mg' "$1"; }
+
 # ---------------------------------------------------------------------------------------------
 # A real terminal: tmux on a private socket
 # ---------------------------------------------------------------------------------------------

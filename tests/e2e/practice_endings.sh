@@ -59,9 +59,9 @@ show "$dump"
 # ends_during N: an engine game's final board came during the user's Nth game.
 ends_during()
 {
-    awk -v nth="$1" 'index($0, "with gnugo in 10 accepted.") { on = ++k == nth }
+    readable_dump "$dump" | awk -v nth="$1" 'index($0, "with gnugo in 10 accepted.") { on = ++k == nth }
         on && /^21 \{Game [0-9]+: gnugo vs me : / { on = 0 }
-        on && /^22 \{Game [0-9]+: gnugo2 vs gnugo1 : / { n++ } END { exit n == 0 }' "$dump"
+        on && /^22 \{Game [0-9]+: gnugo2 vs gnugo1 : / { n++ } END { exit n == 0 }'
 }
 ends_during 1 || fail "the engine game did not end during the 19x19 game"
 ends_during 2 || fail "the engine game did not end during the 9x9 game"

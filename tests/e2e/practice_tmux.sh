@@ -70,6 +70,7 @@ tm send-keys -t t F2
 wait_pane "Use F3" || fail "F2 after the game"
 tm send-keys -t t M-x
 tmux_ended first 0
-grep -q "Warning, IGS thinks" "$ZAVIK_HOME/dump1.qev" &&
-    fail "a warning of a game the program does not follow: $(grep -A2 "Warning, IGS" "$ZAVIK_HOME/dump1.qev")"
+readable_dump "$ZAVIK_HOME/dump1.qev" >"$T/dump.txt"
+grep -q "Warning, IGS thinks" "$T/dump.txt" &&
+    fail "a warning of a game the program does not follow: $(grep -A2 "Warning, IGS" "$T/dump.txt")"
 echo ok
