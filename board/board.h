@@ -54,6 +54,9 @@ extern int savemaxflag;
 
 void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo);
 void undo(void);
+// The pass that ends play, which the server never sends to the players (their scoring starts
+// instead): recorded after a single pass that ends the list, by the other colour.
+void secondpass(void);
 int forward(int n);
 int backward(int n);
 int beginninggame(void);

@@ -121,6 +121,23 @@ void makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int 
     construct(movenum);
 }
 
+void secondpass(void)
+{
+    if (maxmove < 1 || maxmove >= LASTMOVE)
+        return;
+    const MoveRecord &last = moves[maxmove];
+    if (last.x != PASSMOVE || (last.color != 1 && last.color != 2))
+        return;
+    if (maxmove >= 2 && moves[maxmove - 1].x == PASSMOVE)
+        return;   // both passes are there
+    const bool live = movenum == maxmove;
+    const uint8_t other = (uint8_t)(3 - last.color);
+    maxmove++;
+    moves[maxmove] = MoveRecord{PASSMOVE, PASSMOVE, other};
+    if (live)
+        movenum = maxmove;   // a pass changes nothing on the board
+}
+
 void undo(void)
 {
     if (maxmove == 0)
@@ -232,6 +249,8 @@ void restgame(void)
         needrestore = 0;
         fitcursor(curgame.size);   // a larger board may have left it outside
         redrawboard(0);
+        if (!boardmode)
+            showline();          // the screen was cleared for the board, the command line too
         return;
     }
     restoreboardsize();

@@ -107,10 +107,12 @@ static void show_kibitz(ServerMessage *m)
     putstr(text, txt_cols[4]);
 }
 
+// The server writes its scores with one decimal ("36.0", "28.5"): they are shown as it wrote
+// them.
 static void show_score(ServerMessage *m)
 {
     char text[NOTICESIZE];
-    snprintf(text, sizeof text, "  %.*s (B): %g\n  %.*s (W): %g\n", NAMESIZE - 1, m->bname,
+    snprintf(text, sizeof text, "  %.*s (B): %.1f\n  %.*s (W): %.1f\n", NAMESIZE - 1, m->bname,
              (double)m->bscore, NAMESIZE - 1, m->wname, (double)m->wscore);
     putstr(text, txt_cols[0]);
 }
@@ -284,6 +286,7 @@ static void show_status(ServerMessage *m)
         return;   // no board lines arrived: there is nothing to draw
     needrestore = 1;
     savemaxmoves();
+    bool afresh = false;   // the screen is cleared for the board, the command line too
     if (!boardon || m->stsize != boardsize) {
         if (!boardon)
             needrestore = 0;   // no game to put back
@@ -291,6 +294,7 @@ static void show_status(ServerMessage *m)
         if (!boardon)
             addchar(5, 0);
         board_displayed(m->stsize);
+        afresh = true;
     }
     unmark();
     char black[TITLESIZE], white[TITLESIZE];
@@ -308,6 +312,8 @@ static void show_status(ServerMessage *m)
     displaygamenumber(-2);
     show_stat(0);
     addchar(0, 0);
+    if (afresh && !boardmode)
+        showline();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -380,6 +386,12 @@ static void on_plain(ServerMessage *) {}
 // The server's prompt state against what the program follows, in this order.
 static void on_prompt(ServerMessage *m)
 {
+    if (m->prompt == SCORING && playing()) {
+        secondpass();       // the pass that ended play, which the players are never sent
+        scoring = 1;
+    } else if (m->prompt == PLAYING) {
+        scoring = 0;        // an undo in scoring goes back to play
+    }
     if (m->prompt == SCORING) {
         clock_stop();       // no clock runs while the players score
         if (showscoremess) {
@@ -781,9 +793,9 @@ static constexpr ClientKey clientkeys[] = {
 constexpr int CTRL_L = 12;
 constexpr int ESC = 27;
 
-void clientkey(void)
+// One key: a character c, or with c 0 the extended key scan.
+static void dokey(int c, int scan)
 {
-    int c = getch();
     if (c != 0) {
         if (c == '\r')
             c = '\n';
@@ -797,12 +809,17 @@ void clientkey(void)
             doservermode((char)c);
         return;
     }
-    int scan = getch();
     for (const ClientKey &k : clientkeys)
         if (k.scan == scan) {
             k.run();
             return;
         }
+}
+
+void clientkey(void)
+{
+    int c = getch();
+    dokey(c, c == 0 ? getch() : 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -824,19 +841,29 @@ void leave_client(void)
         return;
     }
     end_client_display();
-    sendstr("toggle client false");
-    sendstr(line_end);
-    delay(300);
-    sendstr("toggle verbose true");
-    sendstr(line_end);
+    // A modem that is not online would only echo the commands (their line feeds a staircase
+    // across the terminal's screen): there is no server to tell.
+    if (!(comline(COM) & COMLINE_MODEM)) {
+        sendstr("toggle client false");
+        sendstr(line_end);
+        delay(300);
+        sendstr("toggle verbose true");
+        sendstr(line_end);
+    }
     window(1, 1, 80, 25);
     textattr(term_attr[0]);
     clrscr();
     window(1, 1, 80, 24);
 }
 
+// A page over the board gives way to a move or the end of the game on the board: the server
+// has sent one and the reader has yet to take it.
+static int followed_line(const char *line) { return gamenews(line, ingame); }
+static int followed_news(void) { return ingame != -1 && lineahead(followed_line); }
+
 void client_mode(void)
 {
+    pager_endswhen(followed_news);
     set_amode();
     // No line is being typed yet: whatever was left of one when client mode was last left
     // (F2 in the middle of a line) is gone.
@@ -844,31 +871,44 @@ void client_mode(void)
     loc = local;
     initparser();
     delay(300);
-    sendstr("toggle client true");
-    sendstr(line_end);
+    if (!(comline(COM) & COMLINE_MODEM)) {   // a server to tell, as in leave_client
+        sendstr("toggle client true");
+        sendstr(line_end);
+    }
     show_stat(0);
     // The client screen opens all the same: a cable without carrier detect must work.
     if (!carrier_detect())
         putstr("The line is not connected. Press F2 for the terminal and call a server:\n"
                "ATDT practice for the practice server, or ATDT host:port.\n", txt_cols[1]);
 
+    // The last message was the modem's word that the call dropped: terminal mode shows it as
+    // the modem said it.
+    int nocarrier = 0;
     while (d_mode == 1 || d_mode == 2) {
         int r = getmessage(mesg, 1);
         if (r < 0 && r != KEYWAITING) {
             // What the server sent last without ending its line is shown before the notice.
             char text[LINEMAX + 32];
             char last[LINEMAX];
+            const char *modem = nocarrier ? "NO CARRIER\n" : "";
             if (takepartial(last))
-                snprintf(text, sizeof text, "%s\nConnection closed\n", last);
+                snprintf(text, sizeof text, "%s\n%sConnection closed\n", last, modem);
             else
-                snprintf(text, sizeof text, "Connection closed\n");
+                snprintf(text, sizeof text, "%sConnection closed\n", modem);
             drop_to_terminal(text);
             return;
         }
-        if (r > 0)
+        if (r > 0) {
+            nocarrier = mesg->kind == PLAIN && strcmp(mesg->text, NOCARRIER) == 0;
             dispatch(mesg);
+        }
         if (r == KEYWAITING)
             clientkey();
+        // The key that took a page down does its usual work.
+        int scan;
+        int c = pager_endkey(&scan);
+        if (c >= 0)
+            dokey(c, scan);
         mousemove();
         clock_tick();
         char lost[96], line[100];
@@ -876,5 +916,7 @@ void client_mode(void)
             snprintf(line, sizeof line, "%s\n", lost);
             putstr(line, txt_cols[7]);
         }
+        if (!boardmode)
+            parkcursor();
     }
 }

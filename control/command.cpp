@@ -337,14 +337,33 @@ static void c_user(Args &a)
         notice("User not found in last who\n");
 }
 
-static void c_saybeep(Args &a) { saybeep = a.value; }
-static void c_tellbeep(Args &a) { tellbeep = a.value; }
+static void c_saybeep(Args &a)
+{
+    saybeep = a.value;
+    notice(saybeep ? "A say message beeps\n" : "A say message does not beep\n");
+}
+
+static void c_tellbeep(Args &a)
+{
+    tellbeep = a.value;
+    notice(tellbeep ? "A tell message beeps\n" : "A tell message does not beep\n");
+}
+
+// Every beep sounds the low byte of the count times: counts beyond it would say one thing and
+// do another.
+constexpr int BEEPSMAX = 255;
 
 static void c_beeps(Args &a)
 {
     int n;
-    if (number(a.arg, &n))
-        beepcount = n;
+    if (!number(a.arg, &n) || n < 0 || n > BEEPSMAX) {
+        notice("%beeps takes a count from 0 to 255\n");
+        return;
+    }
+    beepcount = n;
+    char text[48];
+    snprintf(text, sizeof text, "Each beep sounds %d time%s\n", n, n == 1 ? "" : "s");
+    notice(text);
 }
 
 static void c_clear(Args &)
@@ -372,15 +391,27 @@ static void c_noboard(Args &)
     clear_board_state();
 }
 
+// A move outside the game shows its nearest end, and the game's range is told.
 static void c_goto(Args &a)
 {
     int n;
-    if (!number(a.arg, &n))
+    if (!number(a.arg, &n)) {
+        notice("%goto takes a move number\n");
         return;
-    if (boardon)
-        construct(n);
-    else
+    }
+    if (!boardon) {
         notice("%no board\n");
+        return;
+    }
+    const int shown = construct(n);
+    if (n >= 1 && n <= maxmove)
+        return;
+    char text[64];
+    if (maxmove < 1)
+        snprintf(text, sizeof text, "The game has no moves\n");
+    else
+        snprintf(text, sizeof text, "Moves 1 to %d: showing move %d\n", maxmove, shown);
+    notice(text);
 }
 
 // Client mode off and the user logged off the server; terminal mode follows. Unlike F2 this

@@ -380,6 +380,24 @@ static void tell_redial(void)
     told = redial;
 }
 
+// Alt-S in terminal mode. The menu leaves a cleared screen; the terminal's screen comes back as
+// it was instead, so that what the far end wrote stays and typing goes on where it was. A new
+// colour scheme leaves it cleared in the new colours, with the hint again.
+static int terminal_setup(void)
+{
+    unsigned char screen[80 * 25 * 2];
+    int attr = term_attr[0];
+    gettext(1, 1, 80, 25, screen);
+    int result = setup_menu(6);
+    if (term_attr[0] == attr) {
+        puttext(1, 1, 80, 25, screen);
+    } else {
+        gotoxy(1, 1);
+        empty_com_buffer(HINT);
+    }
+    return result;
+}
+
 // What the line dropped of what was sent, told once for each loss.
 static void tell_lost(void)
 {
@@ -433,7 +451,7 @@ static int terminal_loop(void)
             help();
             break;
         case TK_SETUP: {
-            int result = setup_menu(6);
+            int result = terminal_setup();
             if (result > 0)
                 init_dump();
             else if (result < 0)

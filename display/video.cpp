@@ -11,6 +11,7 @@
 #include "display/graph.h"
 #include "display/mouse.h"
 #include "display/statline.h"
+#include "platform/bios.h"
 #include "platform/conio.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr int TEXT_LASTROW = 21;     // last row of the text-mode server window (22 rows)
 constexpr int MORE_ROWS = 21;        // rows putstr writes without a board before "-more-"
-constexpr int PIECE_MAX = 63;        // longest piece addstring hands on at once
 constexpr int FILL_MAX = 32;         // textpos at which the next character completes line 0
 constexpr int PAGE_ROWS = 22;        // rows of a text-mode pager page
 constexpr int ROW_MAX = 80;          // characters of one pager row
@@ -49,6 +49,9 @@ constexpr TextWindow cmdwin = {2, 24, 80, 25};
 constexpr int CMDCOLS = cmdwin.right - cmdwin.left + 1;
 
 int paging = 0;                      // the pager has the screen, in place of the board
+// The last piece addstring handed on filled its row to the end, which completed it: a line
+// end right after it would only add an empty row.
+bool rowfilled = false;
 char keptnotice[80];                 // a notice shown again after the store is emptied
 int keptcolour = 0;
 
@@ -183,6 +186,22 @@ void setwin(const TextWindow &win) { window(win.left, win.top, win.right, win.bo
 
 int pager_showing(void) { return paging; }
 
+void parkcursor(void)
+{
+    if (d_mode != 1 || paging)
+        return;
+    const int col = cmdcol(markcol());
+    if (col == 0)
+        return;
+    struct text_info ti;
+    savecon(&ti);
+    if (ti.winleft == cmdwin.left && ti.wintop == cmdwin.top && ti.winright == cmdwin.right &&
+        ti.winbottom == cmdwin.bottom && ti.curx == col && ti.cury == 1)
+        return;   // there already
+    setwin(cmdwin);
+    gotoxy(col, 1);
+}
+
 // --- Messages to the user ------------------------------------------------------------------
 
 // Waits for any key. An extended key is read whole: its scan code is no character of its own,
@@ -224,7 +243,7 @@ static void putstr_to(const char *raw, int colour, bool store)
         return;   // bells alone: nothing to show
     if (store) {
         addstring(text, colour);
-        if (!endsinnewline(text))
+        if (!endsinnewline(text) && !rowfilled)
             addchar('\n', colour);
     } else if (d_mode == 1) {
         struct text_info ti;
@@ -300,24 +319,49 @@ static void putpiece(const char *piece, int len, int *col, int colour)
 
 static bool breaks(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\0'; }
 
+// A word longer than a line goes on rows of its own, cut at the row's width each time: a line
+// end first (the piece's own, when it begins with one), then every row full but the last.
+static void putlong(const char *piece, int len, int *col, int colour)
+{
+    constexpr int ROWCHARS = FILL_MAX + 1;   // the character that fills a row completes it
+    addchar('\n', colour);
+    *col = 0;
+    for (int i = piece[0] == '\n' ? 1 : 0; i < len; i++) {
+        addchar(piece[i] == 5 ? ' ' : (unsigned char)piece[i], colour);
+        if (++*col == ROWCHARS)
+            *col = 0;
+    }
+    rowfilled = *col == 0;
+}
+
 void addstring(const char *text, int colour)
 {
     int col = 0;
+    rowfilled = false;
     const char *p = text;
     while (*p) {
         if (*p == '\t') {
             // A tab gives out the blanks up to the next multiple of 8, one piece each.
+            rowfilled = false;
             for (int n = 8 - col % 8; n > 0; n--)
                 putpiece(" ", 1, &col, colour);
             p++;
             continue;
         }
-        // A piece: the current character and what follows up to the next break. A longer
-        // run than PIECE_MAX is handed on in parts of PIECE_MAX characters.
+        // A piece: the current character and what follows up to the next break.
         int len = 1;
-        while (len < PIECE_MAX && !breaks(p[len]))
+        while (!breaks(p[len]))
             len++;
-        putpiece(p, len, &col, colour);
+        if (len > linesize()) {
+            putlong(p, len, &col, colour);
+        } else if (rowfilled && p[0] == '\n') {
+            rowfilled = false;   // the row has ended already
+            if (len > 1)
+                putpiece(p + 1, len - 1, &col, colour);
+        } else {
+            rowfilled = false;
+            putpiece(p, len, &col, colour);
+        }
         p += len;
     }
 }
@@ -454,6 +498,52 @@ void printstr(const char *text, int row, int)
     printrows(text, strlen(text), row);
 }
 
+static int (*pagenews)(void) = nullptr;
+
+void pager_endswhen(int (*news)(void)) { pagenews = news; }
+
+// The key that ended the pages, kept for the client loop: -1 none; endscan the scan code
+// after a 0.
+static int endkey = -1;
+static int endscan = 0;
+
+int pager_endkey(int *scan)
+{
+    int c = endkey;
+    *scan = endscan;
+    endkey = -1;
+    return c;
+}
+
+// How a page over the board ends. Space is the pager's own key: it turns to the next page
+// (after the last one the pages end). Any other key ends the pages and is kept, to do its
+// usual work once the board is back: a page never eats what the user types. News of the game
+// on the board ends the pages too, so that the board shows it at once. Results: NEXTPAGE, or
+// ENDPAGES.
+constexpr int NEXTPAGE = 1;
+constexpr int ENDPAGES = 0;
+
+static int pagewait(void)
+{
+    for (;;) {
+        int key = bioskey(1);
+        if (key == -1)
+            myexit(1);
+        if (key != 0) {
+            // Taken at once: a key looked at twice and not read counts as no key.
+            int c = getch();
+            int scan = c == 0 ? getch() : 0;
+            if (c == ' ')
+                return NEXTPAGE;
+            endkey = c;
+            endscan = scan;
+            return ENDPAGES;
+        }
+        if (pagenews && pagenews())
+            return ENDPAGES;
+    }
+}
+
 static void bigmess_pages(int nlines, const char *text);
 
 void bigmess(int nlines, const char *text)
@@ -518,8 +608,12 @@ static void bigmess_pages(int nlines, const char *text)
                 printstr("\n", row, txt_cols[5]);
         }
         printrows(page, len, (P - pagecount) / 2);
-        anykey();
         page = next;
+        // The terminal's help takes any key, which goes nowhere else.
+        if (termpaging)
+            anykey();
+        else if (pagewait() == ENDPAGES)
+            break;
     } while (remaining > 0);
     if (d_mode != 2) {
         window(ti.winleft, ti.wintop, ti.winright, ti.winbottom);

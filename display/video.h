@@ -63,9 +63,18 @@ void boardnotice_drop(void);
 void addstring(const char *text, int colour);
 void addchar(int ch, int colour);
 void printtext(const char *text, int col, int row, int colour);
+// A page over the board ends with its key, which then does its usual work (Space alone is
+// the pager's: it turns the page), or when news says 1: news of the game on the board waits.
+// pager_endkey hands over the key that ended the pages once: the character (0 for an extended
+// key, with its scan code in *scan), -1 when none waits.
 void bigmess(int nlines, const char *text);
+void pager_endswhen(int (*news)(void));
+int pager_endkey(int *scan);
 void termpager(int nlines, const char *text);   // bigmess on the terminal's screen (F1)
 int pager_showing(void);    // the pager has the screen in place of the board: 1 or 0
+// Text mode: the console's cursor, which a terminal shows as a cursor of its own, waits on
+// the command line at the program's mark rather than wherever the last text went.
+void parkcursor(void);
 void printstr(const char *text, int row, int colour);
 void clear_text_screen(void);
 void dobeep(int kind);

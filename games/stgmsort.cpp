@@ -8,6 +8,7 @@
 // answer has begun; an answer of many lines (a move list) may take 30 seconds from each of its
 // lines. The user leaving client mode ends a wait too; a lost line ends the program.
 #include "games/stgmsort.h"
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include "board/board.h"
@@ -188,6 +189,8 @@ void putboard(int g, int keepmoves)
     ingame = g;
     observing = 0;
     gameended = 0;
+    gameresult[0] = '\0';
+    scoring = 0;
     initboard(keepmoves ? -curgame.size : curgame.size);
     displaygamenumber(g);
     showtitles();
@@ -428,6 +431,48 @@ void gameover(void)
     if (boardon)
         displaygamenumber(-1);   // the board stays up, as no game's
     show_stat(1);
+}
+
+char gameresult[RESULTSIZE] = "";
+int scoring = 0;
+
+// The game ended by scoring: its players were scoring it, or (for those who watch it) its last
+// two moves were passes.
+static bool scored(void)
+{
+    return scoring || (maxmove >= 2 && moves[maxmove].x == PASSMOVE &&
+                       moves[maxmove - 1].x == PASSMOVE);
+}
+
+// "{Game 1: bob vs alice : Black resigns.}", "... : White forfeits on time.}", and a scored
+// game announced as a resignation with both scores: "... : White resigns. W 28.5 B 36.0}".
+// An adjourned game has no result.
+void noteresult(const char *notice)
+{
+    const char *how = strstr(notice, " : ");
+    if (!how)
+        return;
+    how += 3;
+    const bool white = strncmp(how, "White ", 6) == 0;
+    if (!white && strncmp(how, "Black ", 6) != 0)
+        return;
+    const char winner = white ? 'B' : 'W';
+    const char *figures = strstr(how, " W ");
+    float w, b;
+    if (scored() && figures && sscanf(figures, " W %f B %f", &w, &b) == 2 && std::isfinite(w) &&
+        std::isfinite(b)) {
+        if (w == b)
+            snprintf(gameresult, sizeof gameresult, "0");
+        else
+            snprintf(gameresult, sizeof gameresult, "%c+%.1f", w > b ? 'W' : 'B',
+                     (double)(w > b ? w - b : b - w));
+    } else if (strstr(how, "resigns")) {
+        snprintf(gameresult, sizeof gameresult, "%c+R", winner);
+    } else if (strstr(how, "on time")) {
+        snprintf(gameresult, sizeof gameresult, "%c+T", winner);
+    } else if (strstr(how, "forfeits")) {
+        snprintf(gameresult, sizeof gameresult, "%c+F", winner);
+    }
 }
 
 void handleterm(void) { myexit(0); }

@@ -32,6 +32,13 @@ void unobserve(int g);          // sends the command only; the callers change th
 void setgame(int g);            // ingame = g, its number shown, unless it is g already
 void unfollow(void);            // no game followed: observing 0, setgame(-1)
 void gameover(void);            // the server announced the end of the followed game
+// The result of the game on the board, as SGF writes it ("B+R", "W+T", "B+7.5", "0" for a
+// tie), read from the server's notice of its end; empty while not known. scoring: the players
+// of the game on the board are scoring it (the server's scoring prompt).
+constexpr int RESULTSIZE = 16;
+extern char gameresult[RESULTSIZE];
+extern int scoring;
+void noteresult(const char *notice);
 // The game the user played has ended and the server's idle prompt has not come yet: the
 // playing prompts it sends meanwhile are not the sign of a game the program does not follow.
 extern int gameended;

@@ -410,6 +410,7 @@ void parsestatusnotice(ServerMessage *m, const char *text)
     long g;
     m->kind = PLAIN;
     if (scan(text, GAMENOTEFORMAT, &g) == 1 && g == ingame) {
+        noteresult(text);
         gameover();
         m->kind = SHOUT;
         shownnotice = g;
@@ -541,6 +542,7 @@ int parseshout(ServerMessage *m, const char *text)
     if (showgame == 0 || shown)
         m->kind = PLAIN;
     if (numbered && g == ingame) {
+        noteresult(text);
         gameover();
         m->kind = SHOUT;
     }

@@ -1,8 +1,10 @@
 // Message reader and classifier: one server line per call, classified by its kind number and a
 // few text forms, with multi-line blocks collected in the record until they are complete.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "parser/parse.h"
+#include "parser/formats.h"
 #include "parser/parsepriv.h"
 #include "serial/serial.h"
 
@@ -163,6 +165,13 @@ int classifyline(ServerMessage *m, const char *line)
         return 1;
     }
 
+    // A modem's word that the call has dropped is kept whole, for terminal mode to show.
+    if (m->kind == PLAIN && heldkind == 0 && strcmp(line, NOCARRIER) == 0) {
+        settext(m, line);
+        m->lines = 1;
+        return 1;
+    }
+
     if (heldkind == INFILE) {
         if (m->kind != PLAIN && strncmp(text, "File", 4) == 0) {
             heldkind = 0;
@@ -274,6 +283,28 @@ int getmessage(ServerMessage *m, int keyabort)
     if (r <= 0)
         return r;
     return classifyline(m, linebuf);
+}
+
+int gamenews(const char *line, int game)
+{
+    char *rest;
+    long kind = strtol(line, &rest, 10);
+    if (rest == line || *rest != ' ')
+        return 0;
+    long num = -1;
+    if (kind == MOVE) {
+        // The header that comes before every move and after an undo.
+        if (sscanf(rest + 1, "Game %ld", &num) != 1)
+            return 0;
+    } else if (kind == INFO || kind == SHOUT || kind == STATUS) {
+        // The game's end: its notice, and the line that ends its final board.
+        const char *note = strstr(rest, "{Game ");
+        if (!note || sscanf(note, GAMENOTEFORMAT, &num) != 1)
+            return 0;
+    } else {
+        return 0;
+    }
+    return num == game;
 }
 
 void setshowshout(int v) { showshout = v; }

@@ -33,6 +33,8 @@ enum {
 };
 
 constexpr int TEXTSIZE = 10000;
+// What a modem says when the far end drops the call: a PLAIN message with this text.
+inline constexpr char NOCARRIER[] = "NO CARRIER";
 // Today's servers list far more at busy hours than the lists of 1993 held: whole lists of this
 // many are kept and sorted.
 constexpr int MAXGAMES = 500;
@@ -93,6 +95,10 @@ int getmessage(ServerMessage *m, int keyabort);
 void initparser(void);
 // The work of getmessage on one line already read (without its line end): the same results.
 int classifyline(ServerMessage *m, const char *line);
+
+// 1 when a server line, as it arrives, is news of game number `game`: the header of a move or
+// an undo, or a notice of the game (its end, its final board's last line); else 0.
+int gamenews(const char *line, int game);
 
 // Field parsers (called from getmessage with the line's text).
 int parsekibitz(ServerMessage *m, const char *text);

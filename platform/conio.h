@@ -22,6 +22,10 @@ int wherey(void);
 void textattr(int attr);
 void textcolor(int color);
 void textbackground(int color);
+// How a host terminal shows the faces 0x01 and 0x02 (the text board's stones): 0, as at start,
+// as full-weight round stones, which a terminal font draws as heavily as the PC's face glyphs;
+// 1 as the faces themselves. A display that draws the PC's own font shows the faces either way.
+void textfaces(int faces);
 
 // putch: "\n" moves down one row only, "\r" to column 1, "\b" one column left, "\a" rings the
 // bell; every other byte is shown as its glyph. Output wraps at the window's right edge and

@@ -58,9 +58,12 @@ unsigned long farcoreleft(void);
 // COMLINE_ECHO: the far end is a network server that does not echo what is typed (a telnet
 // server that has not taken the echo over), so the terminal shows the keys itself. COMLINE_REDIAL:
 // the connection has dropped, and a carriage return sent to the port calls the same address
-// again. A modem line that is not online, a serial cable or a program on the line ask nothing.
+// again. COMLINE_MODEM: a modem that is not online (in its command state, or dialing): what is
+// sent is read by the modem, and there is no server to tell anything. A serial cable or a
+// program on the line ask nothing.
 constexpr int COMLINE_ECHO = 1;
 constexpr int COMLINE_REDIAL = 2;
+constexpr int COMLINE_MODEM = 4;
 int comline(unsigned port);
 // Bytes sent to the COM port at I/O address `port` that its line dropped because the far end
 // took nothing (the line holds a bounded backlog and never makes the program wait). Each loss

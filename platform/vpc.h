@@ -26,6 +26,7 @@ std::string vpc_screen_utf8();        // all 25 rows, each ending in "\n"
 void vpc_cursor(int *col, int *row);  // absolute, 1-based
 unsigned vpc_screen_generation();     // changes whenever a cell, the cursor or the palette does
 int vpc_palette(int reg);             // EGA palette register 0..15 (colour value 0..63)
+bool vpc_text_faces();                // a host terminal shows 0x01, 0x02 as faces (textfaces)
 bool vpc_dump_text(const char *path); // the screen as UTF-8 text (graphics: vpc_graphics_text)
 bool vpc_dump_png(const char *path);  // the screen as a PNG picture (graphics: the page)
 const char *vpc_cp437_utf8(unsigned char ch);  // the Unicode glyph of a CP437 byte, as UTF-8

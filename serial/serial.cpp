@@ -312,6 +312,41 @@ int takepartial(char *line)
     return 1;
 }
 
+// The lines a pass of the reader has yet to read, looked at without taking them: the line under
+// assembly continued with what waits in thebuf and then in the ring, cut as handlechar cuts.
+int lineahead(int (*look)(const char *line))
+{
+    static char ahead[LINEMAX];
+    int n = inptr < LINEMAX - 1 ? inptr : LINEMAX - 1;
+    memcpy(ahead, inbuf, (size_t)n);
+    auto take = [&](char c) {
+        if (c == '\r' || c == '\0')
+            return 0;
+        if (c != '\n') {
+            if (n < LINEMAX - 1)
+                ahead[n++] = c;
+            return 0;
+        }
+        ahead[n] = '\0';
+        n = 0;
+        return look(ahead);
+    };
+    for (int i = 0; i < bufdata; i++)
+        if (take(thebuf[bufptr + i]))
+            return 1;
+    disable();
+    const unsigned char *p = ringtail;
+    int count = ringcount;
+    enable();
+    for (int i = 0; i < count; i++) {
+        if (take((char)*p))
+            return 1;
+        if (++p == ringend)
+            p = ringstart;
+    }
+    return 0;
+}
+
 int pollserver(char *line, int keyabort)
 {
     for (;;) {

@@ -34,6 +34,10 @@ void resetreader(void);
 // (LINEMAX bytes) and taken, 1; 0 when there is none.
 int takepartial(char *line);
 
+// 1 when look says 1 of a complete line received and not yet read (in the order the reader
+// will read them); the lines stay where they are. 0 when none does.
+int lineahead(int (*look)(const char *line));
+
 // --- Waiting for an answer ---------------------------------------------------------------
 // A command's wait for the server's answer gives up 30 seconds after its command (or after the
 // last line of an answer that has begun); the wait for the rest of a block once its first line

@@ -11,6 +11,7 @@
 #include "display/statline.h"
 #include "display/video.h"
 #include "games/stgmsort.h"
+#include "platform/conio.h"
 #include "serial/serial.h"
 #include "setup/setup.h"
 
@@ -191,9 +192,18 @@ int debug_get(void) { return yesno(DEBUG); }
 void termdebug_set(int c) { TERM_DEBUG = yes(c); }
 int termdebug_get(void) { return yesno(TERM_DEBUG); }
 
+void termfaces_set(int c)
+{
+    term_faces = yes(c);
+    textfaces(term_faces);
+}
+int termfaces_get(void) { return yesno(term_faces); }
+
 constexpr MenuPlace NOMENU = {0, 0, 0};
 
 }  // namespace
+
+int term_faces = 0;
 
 // Rows in the order readrc tries the keys. Columns: key, kind, choices, the words of the
 // choices in the file, set, get, default choice, readrc's bit, saved as when none matches,
@@ -206,7 +216,7 @@ constexpr Setting settings[NSETTINGS] = {
     {"parity", S_VALUE, 3, {"even", "odd", "none"}, parity_set, parity_get,
      2, GIVEN_PARITY, 2, 3, {1, 2, 0}, nullptr},
     {"beeps", S_NUMBER, 0, {}, beeps_set, beeps_get,
-     1, 0, -1, 23, {2, 3, 0}, nullptr},
+     1, 0, -1, 24, {2, 3, 0}, nullptr},
     {"saybeep", S_KEYWORD, 2, {"saybeep", "nosaybeep"}, saybeep_set, saybeep_get,
      1, 0, -1, 12, {1, 5, 0}, nullptr},
     {"tellbeep", S_KEYWORD, 2, {"tellbeep", "notellbeep"}, tellbeep_set, tellbeep_get,
@@ -247,6 +257,8 @@ constexpr Setting settings[NSETTINGS] = {
      1, 0, -1, 21, {1, 7, 0}, debug_choose},
     {"term_debug", S_KEYWORD, 2, {"term_debug", nullptr}, termdebug_set, termdebug_get,
      1, 0, -1, 22, {1, 7, 2}, nullptr},
+    {"term_faces", S_KEYWORD, 2, {"term_faces", nullptr}, termfaces_set, termfaces_get,
+     1, 0, -1, 23, NOMENU, nullptr},
 };
 
 namespace {

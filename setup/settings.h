@@ -47,8 +47,12 @@ struct Setting {
 
 constexpr int MENU_CHARS = 7;    // board characters the menu edits: chars[0] to chars[6]
 
-constexpr int NSETTINGS = 24;
-constexpr int SAVEDLINES = 23;
+// The key "term_faces" alone: a terminal shows the stones as the PC's faces instead of round
+// ones (textfaces). The board's characters stay what they are; only their picture changes.
+extern int term_faces;
+
+constexpr int NSETTINGS = 25;
+constexpr int SAVEDLINES = 24;
 extern const Setting settings[NSETTINGS];
 
 // The menu's colour choice: the colours, and the screen left in them (setup.cpp).

@@ -26,6 +26,9 @@ constexpr int INT16MIN = -32768;
 
 // A move of the file was dropped because the move list was already full.
 int dropped = 0;
+// The record of the first move whose point is off the board (or is no point), 0 while none:
+// the reading stops there, and the moves before it are the game loaded.
+int badmove = 0;
 
 // The set-up stones of the root (AB, AW), read before the file's size may be known; the loader
 // places those that lie on the board as the position before move 1.
@@ -259,13 +262,15 @@ float parse_float(FILE *file, float old)
 
 // A move value: two letters, column then row, or a pass. "tt" (any value beginning with "t")
 // and the empty value are passes. A point off the board, or a single letter, leaves the record
-// empty. Only records 1 to 499 are stored; a move beyond them is read and dropped.
+// empty and is the file's bad move (badmove). Only records 1 to 499 are stored; a move beyond
+// them is read and dropped.
 void parse_move(FILE *file, int index, int colour)
 {
     if (!openvalue(file))
         return;                        // no value: the record is left alone
     MoveRecord m = {0, 0, (uint8_t)colour};
     int store = 1;
+    bool cut = false;
     const int c1 = getc(file);
     if (c1 == EOF)
         return;
@@ -281,6 +286,7 @@ void parse_move(FILE *file, int index, int colour)
         m.y = (int16_t)(c2 - 'a');
         if (c2 == ']' || c2 == EOF || m.x < 0 || m.x >= size || m.y < 0 || m.y >= size)
             store = 0;
+        cut = c2 == EOF;
         skiprest(file, c2);
     }
     if (index > LASTMOVE) {
@@ -289,10 +295,13 @@ void parse_move(FILE *file, int index, int colour)
     }
     if (index < 1)
         return;                        // a move before any node: record 0 is not a move
-    if (store)
+    if (store) {
         moves[index] = m;
-    else
+    } else {
         moves[index].color = NOMOVE;
+        if (!badmove && !cut)
+            badmove = index;   // a file cut off inside the value is no bad move
+    }
 }
 
 void parse_prop_val(FILE *file)
@@ -342,6 +351,7 @@ int parse_root(FILE *file)
     // 1. Every record is marked empty, no set-up stone yet.
     clear_moves();
     dropped = 0;
+    badmove = 0;
     memset(setup, 0, sizeof setup);
     // 2. The root is a node.
     const int c = nextnonblank(file);
@@ -410,6 +420,10 @@ int parse_seq(FILE *file, int *counter)
             if (colour && valuenext(file)) {
                 takerecord(counter, &taken);
                 parse_move(file, *counter, colour);
+                if (badmove) {
+                    *counter = badmove - 1;
+                    return ')';        // nothing after it is read
+                }
             } else if (!strcmp(id, "HA")) {
                 const int n = parse_num(file);
                 if (taken || (n >= 1 && n <= MAXHANDICAP)) {
@@ -483,7 +497,8 @@ void localload(const char *name)
         restorestate();
         return;
     }
-    while (parse_seq(f, &counter) == '(')
+    int end;
+    while ((end = parse_seq(f, &counter)) == '(')
         ;
     fclose(f);
     if (curgame.size < 1 || curgame.size > MAXBOARD) {
@@ -515,7 +530,15 @@ void localload(const char *name)
                  LASTMOVE);
         putstr(msg, txt_cols[1]);
     }
-    // The moves kept: a move off the board has its record, which the replay passes over.
+    // The moves before a bad one, or before the end of a file cut off, are the game loaded.
+    if (badmove) {
+        snprintf(msg, sizeof msg, "%%Move %d is off the board: not read, nor what follows\n",
+                 badmove);
+        putstr(msg, txt_cols[1]);
+    } else if (end == EOF) {
+        putstr("%The file is cut off before the game's end\n", txt_cols[1]);
+    }
+    // The moves kept: a record the file left without a move is passed over by the replay.
     int kept = 0;
     for (int i = 1; i <= counter; i++)
         kept += holdsmove(i);

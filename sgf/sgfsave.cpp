@@ -93,6 +93,8 @@ void writeroot(FILE *f)
     struct date d;
     getdate(&d);
     fprintf(f, "DaTe [%4d-%02d-%02d]\n", d.da_year, d.da_mon, d.da_day);
+    if (gameresult[0])
+        fprintf(f, "RE[%s]\n", gameresult);
 }
 
 // One point of a set-up list: the property's name before the first.

@@ -47,7 +47,7 @@ TEST_F(Dispatch, EachKindShowsItsTextInItsColour)
         {"kibitz", {"11 Kibitz bob [ 2k*]: Game 12", "11    nice move"},
          {"bob [ 2k*]: nice move"}, 4},
         {"score", {"20 alice (W:O): 75.5 to bob (B:#): 60.0", "1 5"},
-         {"  bob (B): 60", "  alice (W): 75.5"}, 0},
+         {"  bob (B): 60.0", "  alice (W): 75.5"}, 0},
         {"stored", {"23 alice-bob"}, {"alice-bob"}, 0},
         {"no stored games", {"23 "}, {"No stored games"}, 1},
         {"shout", {"21 !bob!: anyone for a game?"}, {"!bob!: anyone for a game?"}, 0},

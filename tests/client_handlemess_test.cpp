@@ -75,7 +75,7 @@ TEST_F(HandleMess, ShowsTheTextsOfTheKindsThatCarryOne)
     mesg->bscore = 60.0f;
     mesg->wscore = 75.5f;
     EXPECT_EQ(handlemess(message(SCORE, "")), 0);
-    EXPECT_TRUE(has(screen(), "  bob (B): 60"));
+    EXPECT_TRUE(has(screen(), "  bob (B): 60.0"));
     EXPECT_TRUE(has(screen(), "  alice (W): 75.5"));
 }
 

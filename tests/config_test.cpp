@@ -257,7 +257,7 @@ TEST_F(ConfigTest, SaveWritesTheDefaultsAsTheLinesInTheirOrder)
 
 TEST_F(ConfigTest, SaveWritesEveryChangedSettingAndReadrcBringsItBack)
 {
-    write("beeps=12\nterm_debug\ndebug\nline_end=crnl\ngamesort=none\nsort=idle\n"
+    write("beeps=12\nterm_faces\nterm_debug\ndebug\nline_end=crnl\ngamesort=none\nsort=idle\n"
           "board_display_mode=8514\nchars=.XO!#-+|\nmulti_text=yes\ntellbeep\nsaybeep\n"
           "noedgemarks\nnopiecemarks\nshow_game=no\nshow_login=yes\nshow_shout=no\n"
           "outline=yes\nbright_board=no\ncolor=full\ngray_back=no\nparity=odd\nbaud=9600\n"
@@ -269,7 +269,7 @@ TEST_F(ConfigTest, SaveWritesEveryChangedSettingAndReadrcBringsItBack)
               "show_shout=no\nshow_login=yes\nshow_game=no\nnopiecemarks\nnoedgemarks\n"
               "saybeep\ntellbeep\nmulti_text=yes\nchars=.XO!#-+|\nboard_display_mode=8514\n"
               "gray_back=no\nsort=idle\ngamesort=none\nline_end=crnl\ndebug\nterm_debug\n"
-              "beeps=12");
+              "term_faces\nbeeps=12");
     defaults.restore();
     EXPECT_EQ(readrc(), 1);
     EXPECT_EQ(SettingsState::capture().differences(changed), "");

@@ -215,19 +215,24 @@ TEST(Modem, AKeyAbortsADialThatIsStillWaiting)
     LoopServer srv;   // answers, but says nothing yet
     send_text(*dev, "ATDT" + srv.addr() + "\r");
     ASSERT_TRUE(srv.accept_client());
+    EXPECT_EQ(dev->terminal_needs(), LINE_MODEM) << "a key would abort the dial";
     send_text(*dev, "x");
     EXPECT_EQ(drive_until(*dev, "NO CARRIER\r\n").bytes, "\r\nNO CARRIER\r\n");
     EXPECT_TRUE(srv.closed_by_peer());
     EXPECT_FALSE(dev->carrier());
 }
 
+// What the modem asks of the terminal follows its state: in command mode what is sent is the
+// modem's (LINE_MODEM); online, with a server that does not echo, the terminal echoes.
 TEST(Modem, EscapeWithGuardTimesReturnsToCommandModeAndAtoGoesBack)
 {
     auto dev = modem();
     type(*dev, "ATE0S12=3\r", "OK\r\n");   // guard time 60 ms
+    EXPECT_EQ(dev->terminal_needs(), LINE_MODEM) << "before the call";
     LoopServer srv;
     ASSERT_EQ(call(*dev, srv), CONNECT_2400 + std::string("Login: "));
     srv.read_all(0);
+    EXPECT_EQ(dev->terminal_needs(), LINE_ECHO) << "online";
 
     // Escape characters inside data, or too slow, are data.
     send_text(*dev, "x+++y");
@@ -242,11 +247,13 @@ TEST(Modem, EscapeWithGuardTimesReturnsToCommandModeAndAtoGoesBack)
     send_text(*dev, "+++");
     EXPECT_EQ(drive_until(*dev, "OK\r\n").bytes, "\r\nOK\r\n");
     EXPECT_TRUE(dev->carrier());
+    EXPECT_EQ(dev->terminal_needs(), LINE_MODEM) << "escaped, the call up";
     srv.send("while you were away");
     EXPECT_EQ(drive_for(*dev, 30).bytes, "");
     EXPECT_EQ(type(*dev, "ATO\r", "away"), CONNECT_2400 + std::string("while you were away"));
     send_text(*dev, "z");
     EXPECT_EQ(srv.read_until("z"), "z");
+    EXPECT_EQ(dev->terminal_needs(), LINE_ECHO) << "online again";
 
     // Escape again and hang up.
     drive_for(*dev, 90);

@@ -630,3 +630,55 @@ TEST_F(LineParser, HostileInput)
 }
 
 }  // namespace
+
+// News of the followed game is seen among the lines received and not yet read, wherever they
+// wait (the ring, the reader's buffer, the line under assembly), and the lines stay for the
+// reader.
+TEST_F(LineParser, NewsOfAGameIsSeenAheadOfTheReader)
+{
+    static int game;
+    auto news = [] { return lineahead([](const char *l) { return gamenews(l, game); }); };
+    struct Case {
+        const char *lines;
+        int game;
+        int news;
+    } cases[] = {
+        {"21 {carol [ 5k ] has connected.}\r\n15 Game 9 I: alice (0 600 -1) vs bob (0 591 -1)\r\n",
+         9, 1},
+        {"15 Game 19 I: alice (0 600 -1) vs bob (0 591 -1)\r\n", 9, 0},
+        {"15   0(B): E5\r\n", 9, 0},
+        {"21 {Game 9: alice vs bob : Black resigns.}\r\n", 9, 1},
+        {"9 {Game 9: alice vs bob : Black resigns.}\r\n", 9, 1},
+        {"22 {Game 9: alice vs bob : W 6.5 B 0.0}\r\n", 9, 1},
+        {"21 {Game 10: frank vs erin : Black resigns.}\r\n", 9, 0},
+        {"21 {Match 9: bob [2k* ] vs. alice [3d* ] }\r\n", 9, 0},
+        {"24 *bob*: {Game 9: alice vs bob : Black resigns.}\r\n", 9, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        game = c.game;
+        feed(c.lines);
+        vpc_service();
+        EXPECT_EQ(news(), c.news);
+        while (next() > 0) {
+        }
+        EXPECT_EQ(news(), 0) << "read once";
+    }
+    // A line the reader has already moved out of the ring into its own buffer.
+    game = 9;
+    feed("24 *bob*: hi\r\n15 Game 9 I: alice (0 600 -1) vs bob (0 591 -1)\r\n15   0(B): E5\r\n");
+    ASSERT_EQ(next(), 1);
+    EXPECT_EQ(m->kind, TELL);
+    EXPECT_EQ(news(), 1);
+    while (next() > 0 && m->kind != MOVE) {
+    }
+    EXPECT_EQ(m->kind, MOVE);
+    EXPECT_EQ(m->gamenum, 9);
+    // A header still without its line end is no news yet.
+    feed("15 Game 9 I: alice (0 600 -1) vs bob (0 591 -1)");
+    EXPECT_EQ(next(), 0);
+    EXPECT_EQ(news(), 0);
+    feed("\r\n");
+    vpc_service();
+    EXPECT_EQ(news(), 1);
+}

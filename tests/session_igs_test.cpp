@@ -371,7 +371,7 @@ TEST_F(IgsSession, PlayAMatchAndScoreIt)
         .then([] { return board[9][9] == 0; })
         .keys("\x1b" "done\r")
         .then([] { return ingame == -1; })
-        .wait_text("bob (B): 60")
+        .wait_text("bob (B): 60.0")
         .keys("quit\r")
         .then([] { return d_mode == 0; })
         .wait_text("Goodbye, alice.")
@@ -385,7 +385,7 @@ TEST_F(IgsSession, PlayAMatchAndScoreIt)
                                         "toggle verbose true", "quit"}));
     const std::string log = debuglog::without_records(slurp(dir.file("dump1.qev")));
     EXPECT_EQ(count_of(log, "'Enter Dead Groups:\n'"), 1) << log;
-    EXPECT_EQ(count_of(log, "'  bob (B): 60\n  alice (W): 75.5\n'"), 1);
+    EXPECT_EQ(count_of(log, "'  bob (B): 60.0\n  alice (W): 75.5\n'"), 1);
 }
 
 // The server restores an adjourned game: the program follows it as the user's own and fetches

@@ -10,7 +10,9 @@
 #include "display/statline.h"
 #include "display/video.h"
 #include "games/stgmsort.h"
+#include "platform/conio.h"
 #include "serial/serial.h"
+#include "setup/settings.h"
 
 struct SettingsState {
     unsigned com;
@@ -26,7 +28,7 @@ struct SettingsState {
     std::array<int, 16> term;
     int shout, login, game;
     const char *lineend;
-    int debug, termdebug;
+    int debug, termdebug, termfaces;
 
     static SettingsState capture()
     {
@@ -60,6 +62,7 @@ struct SettingsState {
         s.lineend = line_end;
         s.debug = DEBUG;
         s.termdebug = TERM_DEBUG;
+        s.termfaces = term_faces;
         return s;
     }
 
@@ -94,6 +97,8 @@ struct SettingsState {
         line_end = lineend;
         DEBUG = debug;
         TERM_DEBUG = termdebug;
+        term_faces = termfaces;
+        textfaces(termfaces);
     }
 
     // The names of the settings that differ, for a failure message; "" when none does.
@@ -131,6 +136,7 @@ struct SettingsState {
         note(lineend == o.lineend, "line_end");
         note(debug == o.debug, "DEBUG");
         note(termdebug == o.termdebug, "TERM_DEBUG");
+        note(termfaces == o.termfaces, "term_faces");
         return d;
     }
 };

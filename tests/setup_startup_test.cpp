@@ -217,6 +217,9 @@ TEST_F(StartupConfig, AltSInTerminalModeComesBackToTheSameLine)
     use_without_save(s)
         .then([] { return vpc_screen_utf8().find("Setup menu") == std::string::npos; })
         .then([] {
+            EXPECT_NE(vpc_screen_utf8().find("before the menu"), std::string::npos)
+                << "the terminal's screen comes back as it was";
+            EXPECT_NE(vpc_screen_utf8().find(HINT), std::string::npos);
             EXPECT_EQ(screen_attr(1, 1), 0x17);
             text_info ti;
             gettextinfo(&ti);
@@ -232,6 +235,35 @@ TEST_F(StartupConfig, AltSInTerminalModeComesBackToTheSameLine)
     EXPECT_EQ(run(s), 0);
     EXPECT_EQ(sent, "z");
     EXPECT_EQ(slurp(cnf()), CONFIG);               // the file as it was
+}
+
+// New colours chosen in the menu: the screen of the old ones is not brought back; terminal mode
+// starts on a cleared screen in the new colours, with the hint at its top.
+TEST_F(StartupConfig, AltSInTerminalModeWithNewColoursClearsTheScreenWithTheHint)
+{
+    Session s;
+    s.keys("x")
+        .wait_text(HINT)
+        .feed("before the menu")
+        .wait_text("before the menu")
+        .key(0, SC_ALT_S)
+        .wait_text(MENU)
+        .key(0, SC_UP).key(0, SC_RIGHT).key(0, SC_RIGHT).key(13, SC_ENTER)   // page 2
+        .wait_text("Page 2")
+        .key(0, SC_DOWN).key(0, SC_DOWN).key(0, SC_RIGHT).key(0, SC_RIGHT)
+        .key(' ', SC_SPACE)                                                  // monochrome
+        .key(0, SC_DOWN).key(0, SC_DOWN).key(0, SC_RIGHT).key(13, SC_ENTER)  // Use Without Save
+        .then([] { return vpc_screen_utf8().find("Setup menu") == std::string::npos; })
+        .wait_text(HINT)
+        .then([] {
+            EXPECT_EQ(vpc_screen_utf8().find("before the menu"), std::string::npos);
+            EXPECT_NE((vpc_row_utf8(1) + vpc_row_utf8(2)).find(HINT), std::string::npos)
+                << "the hint at the top, as at the start";
+            EXPECT_EQ(screen_attr(1, 1), 0x07) << "light grey on black";
+            return true;
+        })
+        .key(0, SC_ALT_X);
+    EXPECT_EQ(run(s), 0);
 }
 
 TEST_F(StartupConfig, AltSInTerminalModeSwitchesTheDumpFileOnAndOff)

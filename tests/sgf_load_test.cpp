@@ -152,11 +152,12 @@ const FileCase filecases[] = {
     {"(;SZ[9];B[cc];;;C[x]LB[cc:A];W[dd];W ;B[ee])", {"B cc", "W dd", "B ee"}, "", "", 0},
     // Empty values are passes, as other programs write them.
     {"(;SZ[9];B[];W[])", {"B tt", "W tt"}, "", "", 0},
-    // Points off the board, or half a point, leave the record empty.
-    {"(;SZ[9];B[jj];W[cc];B[c];W[aj];B[ja];W[dd])", {"-", "W cc", "-", "-", "-", "W dd"},
-     "", "", 0},
+    // A point off the board, or half a point, ends the reading: the moves before it are the
+    // game loaded.
+    {"(;SZ[9];B[jj];W[cc];B[c];W[aj];B[ja];W[dd])", {}, "", "", 0},
+    {"(;SZ[9];B[cc];W[dd];B[c];W[aj])", {"B cc", "W dd"}, "", "", 0},
     {"(;SZ[9];B[cc];W[zz])", {"B cc"}, "", "", 0},
-    {"(;SZ[9];B[cc]W[zz];W[dd])", {"-", "W dd"}, "", "", 0},
+    {"(;SZ[9];B[cc]W[zz];W[dd])", {}, "", "", 0},
     // A move without its brackets changes nothing.
     {"(;SZ[9];B[cc]W ;W[dd])", {"B cc", "W dd"}, "", "", 0},
     // ";" does not end an identifier: "W;W" is WW, a property passed over.
@@ -194,6 +195,31 @@ TEST_F(SgfTest, FilesAndWhatTheyLoad)
         const auto kept = std::count_if(c.records.begin(), c.records.end(),
                                         [](const std::string &r) { return r != "-"; });
         EXPECT_EQ(shown.back(), std::to_string(kept) + " moves read");
+    }
+}
+
+// A file that stops short of a whole game says where: a move off the board (not read, nor
+// anything after it) or a file cut off. The moves before are loaded all the same.
+TEST_F(SgfTest, LoadSaysWhereTheGameStopsShort)
+{
+    struct Case {
+        const char *file;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"(;SZ[9];B[cc];W[dd];B[ee];W[zz];B[ff])",
+         {"%Move 4 is off the board: not read, nor what follows\n", "3 moves read"}},
+        {"(;SZ[9];B[cc];W[d])", {"%Move 2 is off the board: not read, nor what follows\n",
+                                 "1 moves read"}},
+        {"(;SZ[9];B[cc];W[dd];B[e", {"%The file is cut off before the game's end\n",
+                                     "2 moves read"}},
+        {"(;SZ[9];B[cc];W[dd]", {"%The file is cut off before the game's end\n",
+                                 "2 moves read"}},
+        {"(;SZ[9];B[cc];W[dd])", {"2 moves read"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        setgame("W0", "", "B0", "", 0, 0, 19);
+        EXPECT_EQ(load(c.file), c.shown);
     }
 }
 

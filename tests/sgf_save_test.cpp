@@ -219,3 +219,43 @@ TEST_F(SgfTest, NamesThatCantBeUsed)
     EXPECT_EQ(messages(), std::vector<std::string>{"%File name too long (at most 127 characters)\n"});
     EXPECT_NE(access(toolong.c_str(), 0), 0);
 }
+
+// The result read from the server's notice of the game's end, as the file's RE writes it: a
+// resignation, a loss on time, a scored game (announced as a resignation with both scores),
+// which players know by their scoring and watchers by the two passes that ended play.
+TEST_F(SgfTest, TheResultComesFromTheNoticeOfTheGamesEnd)
+{
+    struct Case {
+        const char *notice;
+        bool scoring;
+        Records moves;
+        const char *result;   // "" none
+    } cases[] = {
+        {"{Game 9: alice vs bob : Black resigns.}", false, {"B ee"}, "W+R"},
+        {"{Game 9: alice vs bob : Black resigns. W 6.5 B 0.0}", false, {"B ee"}, "W+R"},
+        {"{Game 4: frank vs erin : Black forfeits on time.}", false, {"B ee"}, "W+T"},
+        {"{Game 9: alice vs bob : White resigns. W 28.5 B 36.0}", true, {"B ee", "W tt"}, "B+7.5"},
+        {"{Game 9: alice vs bob : White resigns. W 36.5 B 9.0}", false,
+         {"B ee", "W tt", "B tt"}, "W+27.5"},
+        {"{Game 9: alice vs bob : White resigns. W 6.5 B 6.5}", true, {"B tt", "W tt"}, "0"},
+        {"{Game 9: alice vs bob : White resigns. W nan B 6.5}", true, {"B tt", "W tt"}, "B+R"},
+        {"{Game 1: bob vs alice : has adjourned.}", false, {"B ee"}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.notice);
+        setgame("alice", "3d", "bob", "2k", 0, 5.5f, 9);
+        initboard(9);
+        setrecords(c.moves);
+        gameresult[0] = '\0';
+        scoring = c.scoring;
+        noteresult(c.notice);
+        EXPECT_STREQ(gameresult, c.result);
+        localsave("game.sgf");
+        const std::string file = readfile("game.sgf");
+        EXPECT_EQ(file.find("RE["), c.result[0] ? file.find(std::string("RE[") + c.result + "]\n")
+                                                : std::string::npos)
+            << file;
+        unlink("game.sgf");
+    }
+    scoring = 0;
+}

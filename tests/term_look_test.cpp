@@ -128,6 +128,46 @@ TEST(TermLook, GlyphsFollowTheLocale)
     EXPECT_EQ(g.ch[0x41], L'A');
 }
 
+// The faces are the text board's stones: round and full-weight unless the faces are asked for,
+// White filled only where its colour shows it white; each one column wide; the PC's faces, or
+// their look-alikes, where the locale has no circles.
+TEST(TermLook, StonesAreRound)
+{
+    const TermCaps colour{256, true}, none{0, false};
+    const wchar_t disc = L'\u25CF', ring = L'\u25CB', bface = L'\u263B', wface = L'\u263A';
+    struct Case {
+        unsigned char ch, attr;
+        bool faces;
+        TermCaps caps;
+        wchar_t want;
+        const char *what;
+    } cases[] = {
+        {0x02, 0x60, false, colour, disc, "black stone on the board"},
+        {0x01, 0x6F, false, colour, disc, "white stone on the board"},
+        {0x01, 0x60, false, colour, ring, "white stone in the board's black"},
+        {0x02, 0x07, false, colour, disc, "black stone, colours off (grey, mono)"},
+        {0x01, 0x07, false, colour, ring, "white stone, colours off (grey, mono)"},
+        {0x01, 0x70, false, colour, ring, "white stone in the capture count"},
+        {0x01, 0xFF, false, colour, ring, "white on white"},
+        {0x01, 0x6F, false, none, ring, "white stone on a terminal without colours"},
+        {0x02, 0x60, true, colour, bface, "black face asked for"},
+        {0x01, 0x6F, true, colour, wface, "white face asked for"},
+        {0xF9, 0x60, false, colour, L'\u2219', "the empty point as it was"},
+    };
+    ASSERT_TRUE(setlocale(LC_CTYPE, "C.UTF-8"));
+    TermGlyphs g;
+    term_glyphs_build(&g);
+    EXPECT_EQ(wcwidth(g.disc), 1);
+    EXPECT_EQ(wcwidth(g.ring), 1);
+    for (const Case &c : cases)
+        EXPECT_EQ(term_cell_glyph(g, VpcCell{c.ch, c.attr}, c.faces, c.caps), c.want) << c.what;
+
+    setlocale(LC_CTYPE, "C");
+    term_glyphs_build(&g);
+    EXPECT_EQ(term_cell_glyph(g, VpcCell{0x02, 0x60}, false, colour), L'@');
+    EXPECT_EQ(term_cell_glyph(g, VpcCell{0x01, 0x6F}, false, colour), L'O');
+}
+
 TEST(TermLook, AsciiLookAlikes)
 {
     EXPECT_EQ(term_ascii_glyph(0x01), 'O');   // white stone

@@ -64,11 +64,20 @@ TEST(TermPresenter, GlyphsInUnicode)
     ASSERT_TRUE(rig.started) << rig.err;
     TermFrame f = term_frame(' ', 0x70);
     term_put(&f, 5, 5, "\x02 \x01 \xf9 \xb0\xb2", 0x60);
+    term_put(&f, 17, 5, "\x01", 0x6F);
     term_put(&f, 6, 3, "\xc9\xcd\xbb", 0x74);
     rig.p.show(f);
     std::string out = rig.pty.take_output();
-    EXPECT_TRUE(has(out, "\u263B \u263A \u2219 \u2591\u2593"));
+    EXPECT_TRUE(has(out, "\u25CF \u25CB \u2219 \u2591\u2593")) << "round stones";
+    EXPECT_TRUE(has(out, "\033[97m\033[43m\u25CF")) << "a white stone, white on the board";
     EXPECT_TRUE(has(out, "\u2554\u2550\u2557"));
+
+    f.faces = true;   // the cells are the same: the faces alone make the screen drawn again
+    rig.p.show(f);
+    out = rig.pty.take_output();
+    EXPECT_TRUE(has(out, "\u263B")) << "the black face";
+    EXPECT_TRUE(has(out, "\u263A")) << "the white face";
+    EXPECT_FALSE(has(out, "\u25CF")) << "no round stone left";
 }
 
 // Palette register 6 recolours every cell drawn in colour 6 and nothing else; blinking text

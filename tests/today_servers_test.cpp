@@ -70,7 +70,7 @@ TEST_F(TodayServers, ClocksOfAnObservedGameFollowEveryMoveHeader)
 // The server ends the connection in client mode, without a word or after "Connection closed.",
 // over the modem (dialled in terminal mode), a direct tcp: line and exec:. What it sent before
 // is still shown; then terminal mode is back with the closing text and the hint. A silent hang-up
-// is found in client mode, where the modem's NO CARRIER is a line shown nowhere. The program
+// is found in client mode; the modem's NO CARRIER is shown above the closing text. The program
 // itself waits for nothing meanwhile: the virtual clock, which only its own delays move, stays
 // well under a second. The real time it takes is measured in bench/.
 namespace {
@@ -108,15 +108,22 @@ TEST_P(LostLine, ServerEndingTheConnectionInClientModeBringsTerminalModeBack)
     s.then([] { return d_mode == 0; })
         .wait_text("Connection closed")
         .wait_text(HINT)
-        .then([&entered, e, closing] {
+        .then([&entered, e, how, closing] {
             EXPECT_LT(vpc_millis() - entered, 1000ul);
             const std::string sc = vpc_screen_utf8();
             EXPECT_LT(sc.find("Connection closed"), sc.find(HINT)) << sc;
             EXPECT_TRUE(has(sc, "\n" + closing + std::string(80 - closing.size(), ' ') + "\n"))
                 << sc;
             EXPECT_EQ(boardon, 0);
-            if (e.silent) {
+            // The modem says NO CARRIER when the far end drops the call, as a Hayes modem
+            // does: after a silent hang-up just above the closing text (after the server's
+            // "Connection closed." terminal mode shows it whenever the call drops); a direct
+            // line has no modem to say it.
+            if (how != "modem") {
                 EXPECT_FALSE(has(sc, "NO CARRIER")) << sc;
+            } else if (e.silent) {
+                EXPECT_TRUE(has(sc, "\nNO CARRIER" + std::string(70, ' ') + "\n" + closing))
+                    << sc;
             }
             return true;
         });

@@ -29,7 +29,8 @@ std::vector<std::string> lastrows(int n)
     return rows;
 }
 
-// Runs fn each time the program waits for a key, then gives it one (Enter).
+// Runs fn each time the program waits for a key, then gives it one: Space, the key that turns
+// a pager page.
 struct KeyWaits {
     std::function<void()> fn;
     int waits = 0;
@@ -39,7 +40,7 @@ struct KeyWaits {
         k->waits++;
         if (k->fn)
             k->fn();
-        vpc_key('\r', 0x1C);
+        vpc_key(' ', 0x39);
     }
     explicit KeyWaits(std::function<void()> f) : fn(std::move(f)) { vpc_set_idle_hook(hook, this); }
     ~KeyWaits() { vpc_set_idle_hook(nullptr, nullptr); }
@@ -111,15 +112,27 @@ TEST_F(ServerWindow, LongWordsAreBrokenByTheStore)
     EXPECT_EQ(lastrows(3),
               (std::vector<std::string>{"", "abcdefghijklmnopqrstuvwxyz0123456", "789 end"}));
 
-    // A run longer than a piece holds is handed on in parts and never overruns.
-    addchar(5, 0);
-    std::string word(100, 'a');
-    putstr(word.c_str(), 0);
-    std::vector<std::string> rows = lastrows(5);
-    EXPECT_EQ(rows, (std::vector<std::string>{"", std::string(33, 'a'), std::string(30, 'a'),
-                                              std::string(33, 'a'), std::string(4, 'a')}));
-    for (int k = 0; k < STORELINES; k++)
-        EXPECT_LT(strlen(textlines[k]), (size_t)STORECOLS);
+    // A word longer than the window is cut at the window's width each time, wherever it
+    // starts, and never overruns a row of the store.
+    const std::string a33(33, 'a');
+    struct Case {
+        std::string text;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {std::string(100, 'a'), {"", a33, a33, a33, "a"}},
+        {"see " + std::string(70, 'a') + " end", {"see", " " + std::string(32, 'a'), a33,
+                                                  "aaaaa end"}},
+        {"line\n" + std::string(66, 'a'), {"", "line", a33, a33}},   // no empty row after
+        {std::string(33, 'b') + "\nnext\n", {std::string(33, 'b'), "next"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        addchar(5, 0);
+        putstr(c.text.c_str(), 0);
+        EXPECT_EQ(lastrows((int)c.rows.size()), c.rows);
+        for (int k = 0; k < STORELINES; k++)
+            EXPECT_LT(strlen(textlines[k]), (size_t)STORECOLS);
+    }
 }
 
 TEST_F(ServerWindow, TwentyThirdLinePushesTheOldestOut)
@@ -144,8 +157,8 @@ TEST_F(ServerWindow, TwentyThirdLinePushesTheOldestOut)
     EXPECT_EQ(trimmed(screen_text(46, serverrow(21), 34)), "line 23");
 }
 
-// An arrow key answers "-more-" or a pager page whole: its scan code is not left to be read as
-// a character later.
+// An arrow key answers "-more-" whole: its scan code is not left to be read as a character
+// later. A pager page leaves the arrow whole for its usual work.
 TEST_F(ServerWindow, AnExtendedKeyAnswersAPauseWhole)
 {
     std::string text;
@@ -155,11 +168,56 @@ TEST_F(ServerWindow, AnExtendedKeyAnswersAPauseWhole)
     putstr(text.c_str(), 0);
     vpc_keys("x");
     EXPECT_EQ(getch(), 'x');
+    vpc_set_idle_hook(nullptr, nullptr);
     boardup();
+    vpc_key(0, 0x4B);
     bigmess(3, "one\ntwo\nthree\n");
     vpc_keys("y");
+    int scan = 0;
+    EXPECT_EQ(pager_endkey(&scan), 0);
+    EXPECT_EQ(scan, 0x4B);
+    EXPECT_EQ(pager_endkey(&scan), -1) << "handed over once";
     EXPECT_EQ(getch(), 'y');
-    vpc_set_idle_hook(nullptr, nullptr);
+}
+
+// Space turns the pages and is taken; any other key ends them all and is left to be read, and
+// so is news of the game on the board, which ends the pages before any key.
+TEST_F(ServerWindow, APageEndsWithItsKeyLeftOrWithNewsOfTheGame)
+{
+    boardup();
+    std::string text;
+    for (int i = 1; i <= 50; i++)
+        text += "row " + std::to_string(i) + "\n";
+    struct Case {
+        const char *keys;
+        bool news;
+        const char *left;    // the key that ended the pages, then the keys still queued
+    } cases[] = {
+        {"   ", false, ""},      // three pages, each turned by Space
+        {" s", false, "s"},      // page 2 ends with a typed character
+        {"\r", false, "\r"},
+        {"", true, ""},
+        {"x", true, "x"},
+        {"ab", false, "ab"},     // one key ends the pages, the next is not touched
+    };
+    static bool news;
+    pager_endswhen([] { return news ? 1 : 0; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        news = c.news;
+        vpc_keys(c.keys);
+        bigmess(50, text.c_str());
+        std::string left;
+        int scan, key = pager_endkey(&scan);
+        if (key >= 0)
+            left += (char)key;
+        while (kbhit())
+            left += (char)getch();
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(pager_showing(), 0);
+        EXPECT_EQ(boardon, 1);
+    }
+    pager_endswhen(nullptr);
 }
 
 TEST_F(ServerWindow, ColoursFollowTheirLinesUpTheWindow)

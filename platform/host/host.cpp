@@ -112,7 +112,8 @@ void confirm_messages()
 }
 
 // The display given by $ZAVIK_DISPLAY, or the terminal when stdin and stdout are one, or a
-// window when there is a display to put one on, or headless.
+// window when there is a display to put one on, or headless when a key script drives it;
+// nullptr when there is none of them.
 const char *chosen_display()
 {
     const char *name = getenv("ZAVIK_DISPLAY");
@@ -123,12 +124,14 @@ const char *chosen_display()
     for (const char *var : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (const char *v = getenv(var); v && *v)
             return "window";
-    return "headless";
+    if (const char *keys = getenv("ZAVIK_KEYS"); keys && *keys)
+        return "headless";
+    return nullptr;
 }
 
 // A display that cannot start says why and gives way to the next one the table names: a window
-// to the terminal, the terminal to the headless display (on a terminal only when a key script
-// can drive it). The terminal is tried only on one.
+// to the terminal, the terminal to the headless display (only when a key script can drive it).
+// The terminal is tried only on one.
 bool start_display(const char *name)
 {
     bool tty = isatty(0) && isatty(1);
@@ -139,9 +142,9 @@ bool start_display(const char *name)
         do
             next = next && next->gives_way_to ? presenter_kind(next->gives_way_to) : nullptr;
         while (next && next->needs_terminal && !tty);
-        // On a terminal that cannot show the screen (TERM=dumb), the headless display without a
-        // key script could neither be seen nor used: the program ends with the reason instead.
-        if (next && tty && strcmp(next->name, "headless") == 0 && (!keys || !*keys))
+        // The headless display without a key script could neither be seen nor used: the
+        // program ends with the reason instead.
+        if (next && strcmp(next->name, "headless") == 0 && (!keys || !*keys))
             next = nullptr;
         if (!next) {
             fprintf(stderr, "zavik: %s\n", err);
@@ -162,6 +165,11 @@ int vpc_run(int argc, char **argv, int (*program)(int, char **))
     install_signals();
     vpc_reset();
     const char *display = chosen_display();
+    if (!display) {
+        fprintf(stderr, "zavik: nothing to show the screen on: standard %s is not a terminal "
+                "and there is no display (DISPLAY is not set)\n", isatty(0) ? "output" : "input");
+        return EXIT_NO_DISPLAY;
+    }
     if (plug_ports() > 0 && strcmp(display, "term") == 0)
         confirm_messages();
     if (!start_display(display))

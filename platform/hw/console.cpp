@@ -23,6 +23,7 @@ struct Console {
     int x, y;                       // the cursor, absolute and 1-based
     unsigned char attr;             // attribute of later output
     unsigned char mode, lastmode;   // text modes as textmode() knows them
+    bool faces;                     // textfaces: terminals show the faces, not round stones
 };
 
 Console con;
@@ -88,6 +89,7 @@ void console_reset()
             cell(c, r) = VpcCell{BLANK, NORMAL_ATTR};
     full_window();
     con.mode = con.lastmode = C80;
+    con.faces = false;
     _wscroll = 1;
     console_touch();
 }
@@ -337,6 +339,16 @@ void vpc_cursor(int *col, int *row)
 }
 
 unsigned vpc_screen_generation() { return generation; }
+
+void textfaces(int faces)
+{
+    if (con.faces == (faces != 0))
+        return;
+    con.faces = faces != 0;
+    console_touch();
+}
+
+bool vpc_text_faces() { return con.faces; }
 
 bool vpc_dump_text(const char *path)
 {

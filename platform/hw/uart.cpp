@@ -506,7 +506,9 @@ void vpc_unplug(int com)
     }
 }
 
-static_assert(COMLINE_ECHO == LINE_ECHO && COMLINE_REDIAL == LINE_REDIAL, "the same flags");
+static_assert(COMLINE_ECHO == LINE_ECHO && COMLINE_REDIAL == LINE_REDIAL &&
+                  COMLINE_MODEM == LINE_MODEM,
+              "the same flags");
 
 int comline(unsigned port)
 {

@@ -38,7 +38,7 @@ public:
     // Periodic work: read sockets and pipes into the device's own bounded buffer, run timers.
     virtual void service() {}
     // What the line asks of a terminal program on the computer's side (LINE_ECHO,
-    // LINE_REDIAL), as comline() in dos.h tells the program.
+    // LINE_REDIAL, LINE_MODEM), as comline() in dos.h tells the program.
     virtual int terminal_needs() const { return 0; }
     // Bytes sent that the device dropped because its far end had not taken what it held
     // before (a bounded backlog), counted since the device was made (or since its connection
@@ -51,6 +51,8 @@ public:
 constexpr int LINE_ECHO = 1;
 // The connection has dropped; a carriage return sent to the line calls the same address again.
 constexpr int LINE_REDIAL = 2;
+// A modem that is not online: what the computer sends is the modem's, not a server's.
+constexpr int LINE_MODEM = 4;
 
 // Builds the device a name stands for ("modem", "tcp:HOST:PORT", "tty:DEVICE", "exec:COMMAND",
 // "replay:FILE", "practice", "test"). nullptr with a message in err on failure.

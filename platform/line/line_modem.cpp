@@ -134,10 +134,13 @@ public:
     unsigned long dropped() const override { return link_ ? link_->dropped() : 0; }
     int timeout_ms() const override;
     void service() override;
-    // Online, the terminal echoes until the server does; in command mode the modem echoes.
+    // Online, the terminal echoes until the server does; in command mode the modem echoes, and
+    // what is sent is the modem's.
     int terminal_needs() const override
     {
-        return mode_ == ONLINE && link_ && !link_->remote_echo() ? LINE_ECHO : 0;
+        if (mode_ != ONLINE)
+            return LINE_MODEM;
+        return link_ && !link_->remote_echo() ? LINE_ECHO : 0;
     }
 
 private:

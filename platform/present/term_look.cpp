@@ -146,6 +146,18 @@ void term_glyphs_build(TermGlyphs *g)
             wc = static_cast<wchar_t>(term_utf8_first(vpc_cp437_utf8(ch)));
         g->ch[b] = writable(wc) ? wc : static_cast<wchar_t>(term_ascii_glyph(ch));
     }
+    g->disc = writable(L'\u25CF') ? L'\u25CF' : 0;   // ●
+    g->ring = writable(L'\u25CB') ? L'\u25CB' : 0;   // ○
+}
+
+wchar_t term_cell_glyph(const TermGlyphs &g, VpcCell c, bool faces, TermCaps caps)
+{
+    if (faces || (c.ch != 0x01 && c.ch != 0x02) || !g.disc || !g.ring)
+        return g.ch[c.ch];
+    if (c.ch == 0x02)
+        return g.disc;
+    bool white = caps.colours > 0 && (c.attr & 0x0F) == 0x0F && (c.attr & 0xF0) != 0xF0;
+    return white ? g.disc : g.ring;
 }
 
 int term_glyph_byte(const TermGlyphs &g, wchar_t wc)

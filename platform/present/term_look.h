@@ -3,6 +3,7 @@
 #pragma once
 #include <cwchar>
 #include "platform/hw/ega.h"
+#include "platform/vpc.h"
 
 // --- Colours ---------------------------------------------------------------------------------
 // One of the 256 colours of an xterm-like terminal (16 to 255; 0 to 15 are the terminal's own).
@@ -39,9 +40,15 @@ TermStyle term_style(unsigned char attr, const unsigned char palette[EGA_PALETTE
 // it takes one column, otherwise an ASCII look-alike.
 struct TermGlyphs {
     wchar_t ch[256];
+    wchar_t disc, ring;   // the round stones, filled and outlined; 0 where the locale lacks them
 };
 
 void term_glyphs_build(TermGlyphs *g);
+// The character shown for a cell. The faces 0x01 and 0x02 are stones on the text board: unless
+// faces is set, 0x02 shows as the filled circle and 0x01 as the filled circle too where it is
+// drawn bright white on a colour terminal (a white stone on the board), as the outlined one
+// elsewhere (without colours, or in the board's grey and monochrome schemes).
+wchar_t term_cell_glyph(const TermGlyphs &g, VpcCell c, bool faces, TermCaps caps);
 // The CP437 byte whose glyph is wc (for characters typed on the host keyboard), -1 if none.
 int term_glyph_byte(const TermGlyphs &g, wchar_t wc);
 // The first code point of a UTF-8 string; 0 when it is empty or malformed.

@@ -167,6 +167,13 @@ bool TermPresenter::start(char *err, size_t errlen)
         snprintf(err, errlen, "the terminal type is not known (TERM is not set)");
         return false;
     }
+    // Without a terminal on both sides there is nobody to show the screen to, and a keyboard
+    // that is a file or /dev/null would be readable for ever.
+    if (!isatty(opt_.in_fd) || !isatty(opt_.out_fd)) {
+        snprintf(err, errlen, "no terminal: standard %s is not a terminal",
+                 isatty(opt_.in_fd) ? "output" : "input");
+        return false;
+    }
     have_in_ = tcgetattr(opt_.in_fd, &saved_in_) == 0;
     have_out_ = tcgetattr(opt_.out_fd, &saved_out_) == 0;
 
@@ -324,6 +331,7 @@ void TermPresenter::refresh()
     vpc_cursor(&frame_.col, &frame_.row);
     for (int i = 0; i < EGA_PALETTE_SIZE; i++)
         frame_.palette[i] = static_cast<unsigned char>(vpc_palette(i));
+    frame_.faces = vpc_text_faces();
     generation_ = gen;
     have_generation_ = true;
     have_frame_ = true;
@@ -368,7 +376,8 @@ void TermPresenter::draw()
         curs_set(1);
     }
     CellLook *looks = looks_;
-    bool repaint = all_dirty_ || memcmp(frame_.palette, shown_.palette, sizeof frame_.palette);
+    bool repaint = all_dirty_ || memcmp(frame_.palette, shown_.palette, sizeof frame_.palette) ||
+                   frame_.faces != shown_.faces;
     if (repaint)
         for (int a = 0; a < 256; a++) looks[a].valid = false;
 
@@ -385,7 +394,7 @@ void TermPresenter::draw()
             look.pair = pair_for(s.fg, s.bg);
             look.valid = true;
         }
-        wchar_t w[2] = {glyphs_.ch[c.ch], L'\0'};
+        wchar_t w[2] = {term_cell_glyph(glyphs_, c, frame_.faces, caps_), L'\0'};
         cchar_t cc;
         int pair = look.pair;
         setcchar(&cc, w, static_cast<attr_t>(look.attrs), 0, &pair);

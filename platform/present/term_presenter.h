@@ -33,6 +33,7 @@ struct TermFrame {
     VpcCell cells[VPC_ROWS * VPC_COLS];
     int col, row;                               // cursor, 1-based
     unsigned char palette[EGA_PALETTE_SIZE];   // EGA palette registers
+    bool faces;                                 // the faces as faces, not as round stones
 };
 
 // The smallest terminal that can show the whole screen.

@@ -1,9 +1,13 @@
 // The window presenter: the whole virtual monitor in an SDL2 window titled "zavik". Text mode
 // shows the 80x25 cells in the PC's 8x16 font, a graphics mode its page; both scaled by a whole
-// factor k (virtual pixel (x, y) covers window pixels kx..kx+k-1, ky..ky+k-1), the largest that
-// fits the screen for every page, or $ZAVIK_SCALE. Keys become BIOS keystrokes, clicks the
-// mouse driver's (text cells in text mode, pixels in graphics), closing the window Ctrl-Break,
-// and the speaker a square wave on SDL audio when there is a device.
+// factor k (virtual pixel (x, y) covers window pixels ox+kx..ox+kx+k-1 and likewise in y). The
+// window follows the page: k is the largest at which the page shown fits the usable screen (or
+// $ZAVIK_SCALE), chosen again when the page changes size, and a window that grows keeps its
+// centre and stays wholly on the screen. Once the user has resized it, the window keeps its
+// size and the page is drawn in it at the largest k that fits, centred (ox, oy), the margin in
+// the colour of the page's corner so that the page seems to go on. Keys become BIOS keystrokes,
+// clicks the mouse driver's (text cells in text mode, pixels in graphics), closing the window
+// Ctrl-Break, and the speaker a square wave on SDL audio when there is a device.
 //
 // Nothing runs on a timer: the idle wait sleeps on the X connection (and on a descriptor the
 // presenter makes readable when SDL already holds events, or when the sound has ended), and
@@ -28,7 +32,6 @@
 namespace {
 
 constexpr const char *TITLE = "zavik";
-constexpr int PAGE_MAX_W = 720, PAGE_MAX_H = 480;   // the largest page (Hercules width, VGA height)
 constexpr int SCALE_MAX = 16;
 constexpr int AUDIO_RATE = 22050;
 constexpr int AUDIO_SAMPLES = 512;
@@ -120,8 +123,12 @@ public:
     void tone(unsigned hz) override;
 
 private:
-    int choose_scale();
+    int choose_scale(int w, int h);
     void resize_page(int w, int h);
+    void place_window(int w, int h);
+    void lay_out();
+    uint32_t corner_colour();
+    void fill_margin(SDL_Surface *surface);
     void draw_text(std::vector<SDL_Rect> *rects, bool all);
     void draw_page(std::vector<SDL_Rect> *rects, bool all);
     void present(const std::vector<SDL_Rect> &rects);
@@ -136,8 +143,14 @@ private:
     SDL_Surface *canvas_ = nullptr;       // the page at scale k, 0x00RRGGBB
     std::atomic<bool> stopped_{false};
     bool started_ = false;
-    int k_ = 1;
+    int k_ = 1;                           // the scale the page is drawn at
+    int forced_k_ = 0;                    // $ZAVIK_SCALE, or 0
     int page_w_ = 0, page_h_ = 0;
+    int ox_ = 0, oy_ = 0;                 // where the page's corner is in the window
+    int set_w_ = 0, set_h_ = 0;           // the size the program last gave the window
+    bool user_sized_ = false;             // the user has resized the window: it keeps its size
+    bool relaid_ = false;                 // laid out again for a new size: draw everything
+    uint32_t margin_ = 0;                 // the colour the margin has been filled with
     bool graphics_shown_ = false;
     bool surface_stale_ = true;           // the window's surface must be drawn whole
     uint32_t colours_[16] = {};
@@ -194,9 +207,21 @@ bool WindowPresenter::start(char *err, size_t errlen)
         return false;
     }
     started_ = true;
-    k_ = choose_scale();
-    window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               RASTER_TEXT_W * k_, RASTER_TEXT_H * k_, 0);
+    const char *s = getenv("ZAVIK_SCALE");
+    if (s && *s) {
+        char *end;
+        long v = strtol(s, &end, 10);
+        if (!*end && v >= 1 && v <= SCALE_MAX)
+            forced_k_ = static_cast<int>(v);
+        else
+            vpc_diag("zavik: ZAVIK_SCALE=%s is not a scale from 1 to %d; the window fits the "
+                     "screen\n", s, SCALE_MAX);
+    }
+    k_ = choose_scale(RASTER_TEXT_W, RASTER_TEXT_H);
+    set_w_ = RASTER_TEXT_W * k_;
+    set_h_ = RASTER_TEXT_H * k_;
+    window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, set_w_,
+                               set_h_, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         snprintf(err, errlen, "no window: %s", SDL_GetError());
         return false;
@@ -230,36 +255,79 @@ bool WindowPresenter::start(char *err, size_t errlen)
     return true;
 }
 
-// The largest k at which every page fits the usable part of the screen, or $ZAVIK_SCALE.
-int WindowPresenter::choose_scale()
+// $ZAVIK_SCALE, or the largest k at which a page of w x h, with the window's frame, fits the
+// usable part of the screen the window is on.
+int WindowPresenter::choose_scale(int w, int h)
 {
-    const char *s = getenv("ZAVIK_SCALE");
-    if (s && *s) {
-        char *end;
-        long v = strtol(s, &end, 10);
-        if (!*end && v >= 1 && v <= SCALE_MAX)
-            return static_cast<int>(v);
-        vpc_diag("zavik: ZAVIK_SCALE=%s is not a scale from 1 to %d; the window fits the screen\n",
-                 s, SCALE_MAX);
-    }
+    if (forced_k_)
+        return forced_k_;
+    int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
     SDL_Rect r;
-    if (SDL_GetDisplayUsableBounds(0, &r) != 0)
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &r) != 0)
         return 1;
-    int k = std::min(r.w / PAGE_MAX_W, r.h / PAGE_MAX_H);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (window_)
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    int k = std::min((r.w - left - right) / w, (r.h - top - bottom) / h);
     return std::clamp(k, 1, SCALE_MAX);
 }
 
+// Gives the window the size w x h about the centre it has now, moved back wholly onto the usable
+// screen where it would stand out (as far as it fits at all).
+void WindowPresenter::place_window(int w, int h)
+{
+    set_w_ = w;
+    set_h_ = h;
+    int x = 0, y = 0, ow = 0, oh = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &ow, &oh);
+    if (ow == w && oh == h)
+        return;
+    x += ow / 2 - w / 2;
+    y += oh / 2 - h / 2;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &r) == 0) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+        x = std::max(std::min(x, r.x + r.w - right - w), r.x + left);
+        y = std::max(std::min(y, r.y + r.h - bottom - h), r.y + top);
+    }
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, x, y);
+}
+
+// A page of another size: the window follows it unless the user has sized it.
 void WindowPresenter::resize_page(int w, int h)
 {
     page_w_ = w;
     page_h_ = h;
-    if (canvas_)
-        SDL_FreeSurface(canvas_);
-    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, w * k_, h * k_, 32, SDL_PIXELFORMAT_RGB888);
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    if (ww != w * k_ || wh != h * k_)
-        SDL_SetWindowSize(window_, w * k_, h * k_);
+    if (!user_sized_) {
+        int k = choose_scale(w, h);
+        place_window(w * k, h * k);
+    }
+    lay_out();
+}
+
+// The scale and the place of the page in the window as it is now, and a canvas for them.
+void WindowPresenter::lay_out()
+{
+    int ww = set_w_, wh = set_h_;
+    int k = choose_scale(page_w_, page_h_);
+    if (user_sized_) {
+        SDL_GetWindowSize(window_, &ww, &wh);
+        k = std::clamp(std::min(ww / page_w_, wh / page_h_), 1, SCALE_MAX);
+    }
+    ox_ = std::max(0, (ww - page_w_ * k) / 2);
+    oy_ = std::max(0, (wh - page_h_ * k) / 2);
+    if (!canvas_ || k != k_ || canvas_->w != page_w_ * k || canvas_->h != page_h_ * k) {
+        k_ = k;
+        if (canvas_)
+            SDL_FreeSurface(canvas_);
+        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, page_w_ * k_, page_h_ * k_, 32,
+                                                 SDL_PIXELFORMAT_RGB888);
+        relaid_ = true;   // the new canvas is blank
+    }
     surface_stale_ = true;
 }
 
@@ -276,8 +344,10 @@ void WindowPresenter::refresh()
         gw = RASTER_TEXT_W;
         gh = RASTER_TEXT_H;
     }
-    if (gw != page_w_ || gh != page_h_) {
+    if (gw != page_w_ || gh != page_h_)
         resize_page(gw, gh);
+    if (relaid_) {
+        relaid_ = false;
         all = true;
     }
     if (!canvas_)
@@ -295,6 +365,8 @@ void WindowPresenter::refresh()
         draw_page(&rects, all);
     else
         draw_text(&rects, all);
+    if ((ox_ || oy_) && corner_colour() != margin_)
+        surface_stale_ = true;   // the page's corner changed colour: so does the margin
     present(rects);
     note_pending();
 }
@@ -356,7 +428,9 @@ void WindowPresenter::present(const std::vector<SDL_Rect> &rects)
     if (!surface)
         return;
     if (surface_stale_) {
-        SDL_BlitSurface(canvas_, nullptr, surface, nullptr);
+        fill_margin(surface);
+        SDL_Rect d{ox_, oy_, canvas_->w, canvas_->h};
+        SDL_BlitSurface(canvas_, nullptr, surface, &d);
         SDL_UpdateWindowSurface(window_);
         surface_stale_ = false;
         return;
@@ -366,11 +440,40 @@ void WindowPresenter::present(const std::vector<SDL_Rect> &rects)
     std::vector<SDL_Rect> scaled;
     for (const SDL_Rect &r : rects) {
         SDL_Rect s{r.x * k_, r.y * k_, r.w * k_, r.h * k_};
-        SDL_Rect d = s;
+        SDL_Rect d{s.x + ox_, s.y + oy_, s.w, s.h};
         SDL_BlitSurface(canvas_, &s, surface, &d);
-        scaled.push_back(s);
+        scaled.push_back(SDL_Rect{d.x, d.y, s.w, s.h});
     }
     SDL_UpdateWindowSurfaceRects(window_, scaled.data(), static_cast<int>(scaled.size()));
+}
+
+// The colour of the page's top left pixel as drawn: the screen background of a graphics page,
+// the first cell's in text mode.
+uint32_t WindowPresenter::corner_colour()
+{
+    SDL_LockSurface(canvas_);
+    uint32_t corner = *static_cast<const uint32_t *>(canvas_->pixels);
+    SDL_UnlockSurface(canvas_);
+    return corner;
+}
+
+// The window around the page, in the colour of the page's corner.
+void WindowPresenter::fill_margin(SDL_Surface *surface)
+{
+    if (ox_ == 0 && oy_ == 0 && surface->w <= canvas_->w && surface->h <= canvas_->h)
+        return;
+    uint32_t corner = corner_colour();
+    margin_ = corner;
+    Uint32 c = SDL_MapRGB(surface->format, (corner >> 16) & 0xFF, (corner >> 8) & 0xFF,
+                          corner & 0xFF);
+    int right = ox_ + canvas_->w, bottom = oy_ + canvas_->h;
+    SDL_Rect bands[4] = {{0, 0, surface->w, oy_},
+                         {0, bottom, surface->w, surface->h - bottom},
+                         {0, oy_, ox_, canvas_->h},
+                         {right, oy_, surface->w - right, canvas_->h}};
+    for (const SDL_Rect &b : bands)
+        if (b.w > 0 && b.h > 0)
+            SDL_FillRect(surface, &b, c);
 }
 
 // Drawing may have read events off the connection into SDL's queue, where the connection no
@@ -433,8 +536,14 @@ void WindowPresenter::handle(const SDL_Event &e)
         mouse_button(e.button.x, e.button.y, e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (e.window.event == SDL_WINDOWEVENT_RESIZED &&
+            (e.window.data1 != set_w_ || e.window.data2 != set_h_)) {
+            // A size the program did not ask for: the user's (or the window manager's).
+            user_sized_ = true;
+            lay_out();
+            refresh();
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             surface_stale_ = true;
             std::vector<SDL_Rect> none;
             present(none);
@@ -451,10 +560,13 @@ void WindowPresenter::mouse_button(int x, int y, int button, bool down)
 {
     int bit = button == SDL_BUTTON_LEFT ? 1 : button == SDL_BUTTON_RIGHT ? 2
               : button == SDL_BUTTON_MIDDLE ? 4 : 0;
-    if (!bit)
+    // A press in the margin is no click on the page; a release always lets the button go.
+    bool inside = x >= ox_ && y >= oy_ && x < ox_ + page_w_ * k_ && y < oy_ + page_h_ * k_;
+    if (!bit || (down && !inside))
         return;
     buttons_ = down ? buttons_ | bit : buttons_ & ~bit;
-    int px = std::clamp(x / k_, 0, page_w_ - 1), py = std::clamp(y / k_, 0, page_h_ - 1);
+    int px = std::clamp((x - ox_) / k_, 0, page_w_ - 1);
+    int py = std::clamp((y - oy_) / k_, 0, page_h_ - 1);
     if (!graphics_shown_)
         py = py / RASTER_CELL_H * TEXT_DRIVER_CELL;
     vpc_mouse_event(px, py, buttons_);

@@ -53,7 +53,7 @@ wait_pane "Sending move (D4)" || fail "the click did not send a move"
 wait_pane "Black #1 at D4" || fail "the move did not come back"
 pane >"$T/board.txt"
 pane -e >"$T/board.sgr"
-expect_at "$T/board.txt" 20 11 "☻"        # the black stone where the click was
+expect_at "$T/board.txt" 20 11 "●"        # the black stone where the click was
 expect_at "$T/board.txt" 5 5 "∙"          # A19, an empty point
 expect_at "$T/board.txt" 8 11 "+"         # D16, a star point
 # The board surface is colour 6 with palette register 6 set to dark yellow (the bright board of

@@ -1,5 +1,6 @@
 #!/bin/bash
-# Without a display the window gives way: to the headless display when there is no terminal;
+# Without a display the window gives way: to the headless display when there is no terminal
+# but a key script;
 # in a real terminal (tmux), where the graphics board cannot be shown (tmux 3.3 answers the
 # device attributes question without sixel), the program says why and takes the terminal; with
 # VGA chosen, observing a game
@@ -7,12 +8,10 @@
 . "$2/tests/e2e/lib.sh" "$1" "$2"
 echo "board_display_mode=vga" >>"$ZAVIK_HOME/zavik.cnf"
 
-# Without a terminal either, the headless display takes over (and, with no key script, ends at
-# once with Ctrl-Break).
-env ZAVIK_DISPLAY=window DISPLAY= WAYLAND_DISPLAY= "$B/zavik" </dev/null >"$T/notty.out" \
-    2>"$T/notty.err"
-STATUS=$?
-[ "$STATUS" = 1 ] || fail "without a terminal: status $STATUS"
+# Without a terminal either, the headless display takes over when a key script drives it.
+printf 'quit\n' >"$T/quit.keys"
+env ZAVIK_DISPLAY=window DISPLAY= WAYLAND_DISPLAY= ZAVIK_KEYS="$T/quit.keys" "$B/zavik" \
+    </dev/null >"$T/notty.out" 2>"$T/notty.err"
 grep -qx "zavik: no window: there is no display (DISPLAY is not set); using the headless display" \
     "$T/notty.err" || fail "without a terminal: $(cat "$T/notty.err")"
 
@@ -36,7 +35,7 @@ wait_pane "W+Resign}" || fail "the game did not come"
 pane >"$T/board.txt"
 grep -q "Unable to open graphics mode" "$T/board.txt" || fail "no notice"
 grep -q "Board Display Mode: VGA" "$T/board.txt" || fail "the choice is not kept"
-grep -q "^  8>∙ ∙ ☻ ∙ ∙ ∙ ∙ ☻ ∙ ☻ ∙ ∙>☺<" "$T/board.txt" || fail "no character board"
+grep -q "^  8>∙ ∙ ● ∙ ∙ ∙ ∙ ● ∙ ● ∙ ∙>●<" "$T/board.txt" || fail "no character board"
 type_pane "quit"
 tm send-keys -t t Enter
 wait_pane "NO CARRIER" 15000 || fail "quit did not log off"

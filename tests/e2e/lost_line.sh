@@ -2,7 +2,7 @@
 # The server hangs up in client mode without "Connection closed.", on the real binary with the
 # headless display and the real clock: over the modem (dialled to the stand-in on loopback), a
 # direct tcp: line and exec: (the stand-in as a child). Each time terminal mode comes back with
-# "Connection closed" above the hint, keys typed to the dead line do no harm, and Alt-X ends the
+# "Connection closed" above the hint (the modem's NO CARRIER above it), keys typed to the dead line do no harm, and Alt-X ends the
 # program normally.
 . "$(dirname "$0")/lib.sh" "$@"
 
@@ -48,6 +48,13 @@ KEYS
     # A direct line can call again, and says how.
     [ "$line" = tcp ] && want+=$(printf '\nThe line has dropped. Press Enter to call again.')
     [ "$got" = "$want" ] || fail "$line: the screen after the hang-up: $(cat "$T/$line.txt")"
+    # The modem says NO CARRIER just above, as a Hayes modem does; a direct line has no modem.
+    said=$(sed 's/ *$//' "$T/$line.txt" | grep -v '^$' | grep -B1 -x 'Connection closed' | head -1)
+    if [ "$line" = modem ]; then
+        [ "$said" = "NO CARRIER" ] || fail "$line: no NO CARRIER: $(cat "$T/$line.txt")"
+    else
+        grep -q "NO CARRIER" "$T/$line.txt" && fail "$line: NO CARRIER without a modem"
+    fi
     if [ "$line" != exec ]; then
         wait_end "$stub" 10000
         [ "$STATUS" = 0 ] || fail "$line: the stand-in ended with status $STATUS"

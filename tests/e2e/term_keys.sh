@@ -7,7 +7,7 @@ start 80 25
 wait_for "ready" || fail "the driver did not start"
 
 # Glyphs and colours.
-glyphs=" ∙ ☻ + ░▓ ☺ ╔══╗║  bright  yellow on red  blink  grey"
+glyphs=" ∙ ● + ░▓ ● ╔══╗║  bright  yellow on red  blink  grey"
 pane | sed -n 2p | grep -qF "$glyphs" || fail "glyph row"
 colours=$(tm capture-pane -p -e -t t | sed -n 2p)
 for sgr in $'\e[43m' $'\e[97m' $'\e[97m\e[44m bright' $'\e[93m\e[41m yellow on red' $'\e[5m'; do

@@ -1,9 +1,9 @@
 #!/bin/bash
 # A window on a display that is not there: SDL's invisible drivers are never the fallback, so
-# the program says which display it could not reach and gives way as without one (to the
-# headless display without a terminal, which with no key script ends at once; to the terminal
-# in one). An X server that goes away under the window ends the program with the reason on
-# standard error, not Xlib's words on the console.
+# the program says which display it could not reach and gives way as without one (without a
+# terminal or a key script for the headless display it ends there with the reason, status 2; to
+# the terminal in one). An X server that goes away under the window ends the program with the
+# reason on standard error, not Xlib's words on the console.
 . "$(dirname "$0")/lib.sh" "$@"
 
 # A display number no X server has: no socket, no lock.
@@ -26,10 +26,10 @@ while read -r name display; do
     pid=$!
     note "$pid"
     wait_end "$pid" 20000 || fail "$name: still running unseen"
-    [ "$STATUS" = 1 ] || fail "$name: status $STATUS"
+    [ "$STATUS" = 2 ] || fail "$name: status $STATUS"
     line=$(grep -F "$reason" "$T/$name.err") || fail "$name: no reason: $(cat "$T/$name.err")"
     case $line in
-    *"); using the headless display") ;;
+    *")") ;;
     *) fail "$name: $line" ;;
     esac
     grep -q "x11" <<<"$line" || fail "$name: the X driver's answer is not given: $line"
