@@ -4,6 +4,7 @@
 // hand, then switches to client mode with F3 or Alt-C. The quit keys end it from terminal
 // mode; myexit ends it from any state (Ctrl-Break).
 #include "control/zavik.h"
+#include "control/login.h"
 #include "display/graph.h"
 #include "display/statline.h"
 #include "display/video.h"
@@ -435,6 +436,7 @@ static int terminal_loop(void)
             // The line is asked before the key goes: the Enter that makes a call is the
             // modem's to echo, even when the call is up the moment it arrives.
             int echo = comline(COM) & COMLINE_ECHO;
+            login_typed((char)c);
             sendchar((char)c);
             if (echo)
                 term_echo((char)c);

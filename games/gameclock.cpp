@@ -8,12 +8,13 @@
 // the server changes.
 //
 // The user's own clock sounds as it runs low. Which colour is the user's comes from what the
-// server says (the opponent named at the match's start, "You have" in the byo-yomi notice),
-// else from the user's own move.
+// server says ("You have" in the byo-yomi notice, the opponent named at the match's start, the
+// login name in the game's header), else from the user's own move.
 #include "games/gameclock.h"
 #include <cstdio>
 #include <cstring>
 #include "board/board.h"
+#include "control/login.h"
 #include "control/mode.h"
 #include "control/zavik.h"
 #include "display/video.h"
@@ -80,6 +81,12 @@ int mycolour(void)
     const int theirs = colourof(opponent);
     if (theirs != 0)
         return 3 - theirs;
+    // The name the user logged on with, unless it names both sides (a teaching game).
+    if (strncmp(curgame.bname, curgame.wname, NAMESIZE) != 0) {
+        const int own = colourof(login_name());
+        if (own != 0)
+            return own;
+    }
     return mygame == ingame ? mine : 0;
 }
 

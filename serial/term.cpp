@@ -6,6 +6,7 @@
 // the state lives between calls, so a sequence split across two drains completes later.
 #include "serial/serial.h"
 #include "control/dlog.h"
+#include "control/login.h"
 #include "display/graph.h"
 #include "platform/conio.h"
 #include <cstdarg>
@@ -516,6 +517,7 @@ void empty_com_buffer(const char *msg)
     for (int n = ringbytes(); n > 0 && ringbytes() > 0; n--) {
         char c = (char)ringpeek();
         log_byte((unsigned char)c);
+        login_heard(c);
         if (inescape)
             escape_byte(c);
         else

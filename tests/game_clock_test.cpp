@@ -2,6 +2,7 @@
 // side to move loses a second each second (on the virtual clock, which delay() advances), not
 // below 0:00, byo-yomi shown with its stones; the next figures replace them; the user's own
 // clock sounds at 60, 30 and 10 seconds left.
+#include "control/login.h"
 #include "display/graph.h"
 #include "games/gameclock.h"
 #include "platform/dos.h"
@@ -144,32 +145,44 @@ TEST_F(GameClock, TheClockCountsDownOnTheGraphicsBoardToo)
 }
 
 // The user plays white (carol) and has not moved yet: what tells the program so is the
-// byo-yomi notice to either player or a move the user types (the opponent named when the
-// match begins is the session tests'). Only then does white's clock sound as it runs low; with
-// none of them it does not.
+// byo-yomi notice to either player, the name the user logged on with, or a move the user types
+// (the opponent named when the match begins is the session tests'). Only then does white's
+// clock sound as it runs low; with none of them it does not. The server's own word outweighs
+// the login name.
 TEST_F(GameClock, TheUsersColourComesFromTheServerOrATypedMove)
 {
     const struct {
+        const char *login;  // the name typed after the server's "Login: " prompt
         const char *what;   // a server line, or a line typed when it ends in "\r"
         int bells;          // one step passes 60 and 30 (or 30 in a new period): one signal
         const char *white;
     } cases[] = {
-        {"9 The player carol is now in byo-yomi.9 You have 25 stones and 1 minutes.", 1,
+        {"", "9 The player carol is now in byo-yomi.9 You have 25 stones and 1 minutes.", 1,
          "0:15 25"},
-        {"9 The player dave is now in byo-yomi.9 He has 25 stones and 10 minutes.", 1, "0:25"},
-        {"e3\r", 1, "0:25"},
-        {"9 The player dave is now in byo-yomi.9 You have 25 stones and 10 minutes.", 0, "0:25"},
-        {"say e3\r", 0, "0:25"},
+        {"", "9 The player dave is now in byo-yomi.9 He has 25 stones and 10 minutes.", 1,
+         "0:25"},
+        {"", "e3\r", 1, "0:25"},
+        {"carol", "", 1, "0:25"},
+        {"", "9 The player dave is now in byo-yomi.9 You have 25 stones and 10 minutes.", 0,
+         "0:25"},
+        {"dave", "", 0, "0:25"},
+        {"dave", "9 The player dave is now in byo-yomi.9 He has 25 stones and 10 minutes.", 1,
+         "0:25"},
+        {"", "say e3\r", 0, "0:25"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.login) + " " + c.what);
+        for (char ch : std::string("Login: "))
+            login_heard(ch);
+        for (char ch : std::string(c.login) + "\r")
+            login_typed(ch);
         game7(0);
         clock_newgame();
         feed({"15 Game 7 I: carol (0 70 -1) vs dave (0 590 -1)", "15   0(B): E5"});
         const std::string what = c.what;
-        if (what.back() == '\r')
+        if (!what.empty() && what.back() == '\r')
             type(what);
-        else
+        else if (!what.empty())
             feed({what});
         step([] { testing::internal::CaptureStdout(); });
         pass(45000);

@@ -81,13 +81,22 @@ protected:
     // A game that goes on from where it was adjourned (the stand-in plays transcript; keys are
     // what the user types for it): alice (white) has not moved in this session when her clock
     // passes 60 seconds. Each run of the program is a test of its own: the program's globals
-    // start fresh once per process.
-    void resumed(const char *transcript, const char *keys)
+    // start fresh once per process. With login, she logs on by hand over telnet first.
+    void resumed(const char *transcript, const char *keys, bool login = false)
     {
-        plug(exec_files("igs", paths({"session-client.txt", transcript, "quit.txt"})));
+        if (login)
+            plug("tcp:127.0.0.1:" + listen("igs", {"session-login.txt", transcript, "quit.txt"}));
+        else
+            plug(exec_files("igs", paths({"session-client.txt", transcript, "quit.txt"})));
         int rung = 0;
         Session s;
         terminal(s);
+        if (login)
+            s.wait_text("Login:")
+                .keys("alice\r")
+                .wait_text("Password:")
+                .keys("secret\r")
+                .wait_text("#>");
         client(s)
             .keys(keys)
             .then([] { return boardon && ingame == 5 && maxmove == 7 && answered(); })
@@ -293,6 +302,15 @@ TEST_F(PlaySession, ALoadedGameWarnsBeforeTheUsersFirstMove)
     if (!games_built())
         GTEST_SKIP() << "needs the games functions";
     resumed("load-5.txt", "load alice-bob\r");
+}
+
+// A game the server puts on with no word of the opponent (its header and last move, no
+// "Creating match"): the name alice logged on with is white's in the header.
+TEST_F(PlaySession, TheLoginNameTellsTheUsersColourWhenNoOpponentIsNamed)
+{
+    if (!games_built())
+        GTEST_SKIP() << "needs the games functions";
+    resumed("load-5-unnamed.txt", "load alice-bob\r", true);
 }
 
 TEST_F(PlaySession, ARestoredGameWarnsBeforeTheUsersFirstMove)
