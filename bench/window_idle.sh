@@ -34,3 +34,32 @@ xdotool type --window "$W" "match bob W 19 10 10"
 xdotool key --window "$W" Return
 wait_pixel board 30 70 FFFF55 || fail "no graphics board"
 measure_idle "window, VGA board, call up"
+
+# Client mode observing game 7, its clock running, on the VGA board; the server silent. The
+# clock's second is the only thing due: at most one wake-up a second.
+kill -TERM "$ZPID"
+wait_end "$ZPID" 10000
+printf 'send hello\nexpect toggle client true\nsend 1 5\n' >"$T/hello.txt"
+printf 'expect-close\n' >"$T/quiet.txt"
+start_stub observe -v -t $(((secs + 30) * 1000)) "$T/hello.txt" "$TR/observe-7-start.txt" \
+    "$T/quiet.txt"
+env ZAVIK_DISPLAY=window ZAVIK_SCALE=1 SDL_AUDIODRIVER=dummy "$B/zavik" \
+    </dev/null >"$T/observe.out" 2>"$T/observe.err" &
+ZPID=$!
+note "$ZPID"
+show "$T/observe.err"
+wait_window || fail "no window"
+wait_pixel splash2 1 1 AAAAAA || fail "no splash"
+xdotool key --window "$W" space
+wait_pixel terminal2 600 300 0000AA || fail "no terminal screen"
+xdotool type --window "$W" "ATDT 127.0.0.1:$STUB_PORT"
+xdotool key --window "$W" Return
+wait_grep "$T/observe.err" "sent 'hello" || fail "the call did not connect"
+xdotool key --window "$W" F3
+wait_grep "$T/observe.rec" "^toggle client true" || fail "no client mode"
+wait_pixel client2 600 300 AAAAAA || fail "no client screen"
+xdotool type --window "$W" "ob 7"
+xdotool key --window "$W" Return
+wait_grep "$T/observe.rec" "^moves 7" || fail "the game was not fetched"
+wait_pixel board2 30 70 FFFF55 || fail "no graphics board"
+measure_idle "window, VGA board, clock"

@@ -114,9 +114,10 @@ void vpc_far_refuse(int n);   // the next n far allocations fail, as when memory
 void vpc_capture_stdio(bool on);
 
 // --- Presenters ----------------------------------------------------------------------------
-// "term" (ncursesw on the host terminal, text only), "window" (an SDL2 window with text and
-// graphics), "headless" (nothing shown; keys from the script in $ZAVIK_KEYS, dumps on request,
-// graphics included), "none" (tests). Returns 0 or -1 with a message.
+// "term" (ncursesw on the host terminal; graphics as sixel where the terminal shows it),
+// "window" (an SDL2 window with text and graphics), "headless" (nothing shown; keys from the
+// script in $ZAVIK_KEYS, dumps on request, graphics included), "none" (tests). Returns 0 or -1
+// with a message.
 int vpc_present(const char *name, char *err, size_t errlen);
 void vpc_unpresent();   // restores the host terminal; safe to call more than once
 

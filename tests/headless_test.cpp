@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <png.h>
 #include <thread>
 #include <unistd.h>
 #include "platform/bios.h"
@@ -12,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "tests/harness.h"
+#include "tests/picture.h"
 #include "tests/pipe_line.h"
 #include "tests/text.h"
 
@@ -44,31 +44,6 @@ void poll_click(int *cx, int *dx)
     }
 }
 
-// A PNG file's pixels as 0xRRGGBB, row by row; empty when it cannot be read.
-struct Picture {
-    unsigned width = 0, height = 0;
-    std::vector<int> px;
-    int at(int x, int y) const { return px[static_cast<size_t>(y) * width + x]; }
-};
-
-Picture read_png(const std::string &path)
-{
-    Picture pic;
-    png_image img;
-    memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str()))
-        return pic;
-    img.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr))
-        return pic;
-    pic.width = img.width;
-    pic.height = img.height;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        pic.px.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-    return pic;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Test support: the terminal presenter on a pty, with what it writes collected and what it
 // decodes recorded. Shared by the presenter's tests and the bytes benchmark.
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -11,13 +12,22 @@
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include "platform/present/term_presenter.h"
 
-// A pty whose master side is read all the time, so that the presenter never blocks writing.
+// What a terminal answers to the questions a program writes to it: each question, as it
+// appears in the output, and the bytes the terminal types back.
+using TermAnswers = std::vector<std::pair<std::string, std::string>>;
+// tmux 3.3: the primary device attributes, without sixel.
+inline TermAnswers tmux_answers() { return {{"\033[c", "\033[?1;2c"}}; }
+
+// A pty whose master side is read all the time, so that the presenter never blocks writing,
+// and that answers the questions in answers as the terminal would.
 class TermPty {
 public:
-    explicit TermPty(int cols = 80, int rows = 25)
+    explicit TermPty(int cols = 80, int rows = 25, TermAnswers answers = tmux_answers())
+        : answers_(std::move(answers))
     {
         struct winsize ws {};
         ws.ws_col = static_cast<unsigned short>(cols);
@@ -81,12 +91,35 @@ private:
             if (p[1].revents) return;
             ssize_t n = read(master_, buf, sizeof buf);
             if (n <= 0) return;
+            answer(std::string(buf, static_cast<size_t>(n)));
             std::lock_guard<std::mutex> lock(mu_);
             out_.append(buf, static_cast<size_t>(n));
             cv_.notify_all();
         }
     }
+    // The answers to the questions in what was just written (a question may straddle two
+    // reads), in the order the questions came.
+    void answer(const std::string &chunk)
+    {
+        std::string look = tail_ + chunk;
+        std::vector<std::pair<size_t, const std::string *>> found;
+        size_t longest = 1;
+        for (const auto &a : answers_) {
+            longest = std::max(longest, a.first.size());
+            for (size_t at = look.find(a.first); at != std::string::npos;
+                 at = look.find(a.first, at + 1))
+                if (at + a.first.size() > tail_.size()) found.emplace_back(at, &a.second);
+        }
+        std::sort(found.begin(), found.end());
+        for (const auto &f : found) {
+            ssize_t n = write(master_, f.second->data(), f.second->size());
+            (void)n;
+        }
+        tail_ = look.substr(look.size() > longest - 1 ? look.size() - (longest - 1) : 0);
+    }
 
+    TermAnswers answers_;
+    std::string tail_;   // the end of the output, where a question may begin
     int master_ = -1, slave_ = -1;
     int quit_[2] = {-1, -1};
     bool ok_ = false;
@@ -124,14 +157,16 @@ struct TermRig {
     bool started = false;
     char err[200] = "";
 
-    explicit TermRig(const char *term = "tmux-256color", int cols = 80, int rows = 25)
-        : pty(cols, rows), p(options(term))
+    explicit TermRig(const char *term = "tmux-256color", int cols = 80, int rows = 25,
+                     TermAnswers answers = tmux_answers(), const char *sixel = "")
+        : pty(cols, rows, std::move(answers)), p(options(term, sixel))
     {
         if (pty.ok()) started = p.start(err, sizeof err);
     }
-    TermOptions options(const char *term)
+    TermOptions options(const char *term, const char *sixel)
     {
         TermOptions o;
+        o.sixel = sixel;
         o.in_fd = pty.slave();
         o.out_fd = pty.slave();
         o.term = term;

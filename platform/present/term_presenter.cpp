@@ -3,7 +3,8 @@
 // Only cells of the virtual screen reach the terminal: the presenter keeps the frame it last
 // showed and hands curses the cells that differ, and curses writes the least it can for them.
 // Keys are decoded by curses (the terminal's own description) and the key table into BIOS
-// keystrokes; xterm mouse reports into the mouse driver's state.
+// keystrokes; xterm mouse reports into the mouse driver's state. On a terminal with sixel
+// graphics the graphics page is shown as pictures instead (term_page.cpp).
 #include "platform/present/term_presenter.h"
 #include "platform/present/term_keys.h"
 #include <cerrno>
@@ -23,6 +24,7 @@ constexpr int ESC_DELAY_MS = 50;   // a lone Esc is told from a key's sequence a
 constexpr int NO_PAIR = -1;
 constexpr int HOST_COLOURS = 256;  // host colour numbers a pair can hold
 constexpr int CELL_PIXELS = 8;     // the mouse driver's text cells are 8x8 of its pixels
+constexpr int CTRL_L = 12;
 
 // Mouse driver button bits.
 constexpr int MOUSE_LEFT = 1, MOUSE_RIGHT = 2, MOUSE_MIDDLE = 4;
@@ -251,6 +253,7 @@ bool TermPresenter::start(char *err, size_t errlen)
 
     term_keys_bind();
     term_glyphs_build(&glyphs_);
+    probe_sixel();
 
     // One descriptor for the idle wait, readable on a key or a resize. Without epoll the
     // keyboard alone: a resize then shows with the next key or screen change.
@@ -287,6 +290,10 @@ void TermPresenter::prepare_restore()
     append(b, cap, &n, cap_string("op"));
     append(b, cap, &n, cap_string("cnorm"));
     append(b, cap, &n, cap_string("rmkx"));
+    if (sixel_.on) {
+        if (sixel_.pixel_mouse) append(b, cap, &n, "\033[?1016l");
+        append(b, cap, &n, "\033[H\033[2J");   // the graphics page goes with the screen
+    }
     const char *rmcup = cap_string("rmcup");
     if (rmcup) {
         append(b, cap, &n, rmcup);
@@ -315,6 +322,11 @@ void TermPresenter::refresh()
     if (!started_ || stopped_) return;
     unsigned gen = vpc_screen_generation();
     if (have_generation_ && gen == generation_) return;
+    if (page_refresh(false)) {
+        generation_ = gen;
+        have_generation_ = true;
+        return;
+    }
     memcpy(frame_.cells, vpc_cells(), sizeof frame_.cells);
     vpc_cursor(&frame_.col, &frame_.row);
     for (int i = 0; i < EGA_PALETTE_SIZE; i++)
@@ -434,7 +446,7 @@ void TermPresenter::handle_resize()
     prepare_restore();
     all_dirty_ = true;
     clearok(curscr, TRUE);
-    draw();
+    if (!page_refresh(true)) draw();
 }
 
 // SIGTSTP: the terminal goes back to the shell as it was, then the process stops as the signal
@@ -479,26 +491,37 @@ void TermPresenter::handle_mouse()
         {BUTTON3_PRESSED, BUTTON3_RELEASED, MOUSE_RIGHT},
         {BUTTON2_PRESSED, BUTTON2_RELEASED, MOUSE_MIDDLE},
     };
-    int held = buttons_;
+    int held = buttons_, clicked = 0;
     for (const auto &b : buttons) {
         // While the screen is not shown a press means nothing; a release still counts.
         if ((ev.bstate & b.pressed) && !too_small_) held |= b.bit;
-        if (ev.bstate & b.released) held &= ~b.bit;
+        if (ev.bstate & b.released) {
+            // A press and its release read together come as the release alone: a click.
+            if (!(held & b.bit) && !too_small_) clicked |= b.bit;
+            held &= ~b.bit;
+        }
     }
-    if (held == buttons_) return;
+    if (held == buttons_ && !clicked) return;
+    int x, y;
+    if (!page_point(ev.x, ev.y, &x, &y)) {
+        x = clamp(ev.x, 0, VPC_COLS - 1) * CELL_PIXELS;
+        y = clamp(ev.y, 0, VPC_ROWS - 1) * CELL_PIXELS;
+    }
+    if (clicked) sink_.mouse(sink_.ctx, x, y, buttons_ | clicked);
     buttons_ = held;
-    int col = clamp(ev.x, 0, VPC_COLS - 1), row = clamp(ev.y, 0, VPC_ROWS - 1);
-    sink_.mouse(sink_.ctx, col * CELL_PIXELS, row * CELL_PIXELS, held);
+    sink_.mouse(sink_.ctx, x, y, held);
 }
 
 void TermPresenter::input(bool is_code, unsigned value)
 {
     TermStroke k;
     if (term_keys_decode(is_code, value, &k)) {
-        if (k.ascii == TERM_BREAK)
+        if (k.ascii == TERM_BREAK) {
             sink_.ctrl_break(sink_.ctx);
-        else
-            sink_.key(sink_.ctx, k.ascii, k.scan);
+            return;
+        }
+        if (k.ascii == CTRL_L && page_shown_) page_refresh(true);   // the whole page again
+        sink_.key(sink_.ctx, k.ascii, k.scan);
         return;
     }
     // A character of the host's keyboard beyond ASCII: the PC character with that glyph.
@@ -525,6 +548,7 @@ void TermPresenter::pump_input()
         resume();
     else if (resized)
         handle_resize();
+    take_late_answer();
     for (;;) {
         wint_t wc;
         int r = wget_wch(stdscr, &wc);

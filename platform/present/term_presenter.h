@@ -3,8 +3,11 @@
 #pragma once
 #include "platform/present/presenter.h"
 #include "platform/present/term_look.h"
+#include "platform/present/term_sixel.h"
 #include "platform/vpc.h"
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <termios.h>
 #include <vector>
 
@@ -21,6 +24,8 @@ struct TermOptions {
     int out_fd = 1;             // the terminal's screen side
     const char *term = nullptr; // terminal type; nullptr for $TERM
     const TermSink *sink = nullptr;
+    const char *sixel = nullptr; // "on", "off", "" to ask; nullptr for $ZAVIK_SIXEL
+    int sixel_wait_ms = 500;    // how long the terminal's answer to each question may take
 };
 
 // One picture of the virtual monitor.
@@ -46,12 +51,14 @@ public:
     void pump_input() override;
     void bell() override;
     void tone(unsigned hz) override;
+    bool shows_pixels() const override { return sixel_.on; }
 
     // Draws a frame, writing only the cells that differ from the frame shown before.
     void show(const TermFrame &f);
     // The terminal is smaller than the screen and shows the size it needs instead.
     bool too_small() const { return too_small_; }
     TermCaps caps() const { return caps_; }
+    TermSixel sixel() const { return sixel_; }
 
     // How one attribute byte is drawn under the current palette.
     struct CellLook {
@@ -70,6 +77,14 @@ private:
     void input(bool is_code, unsigned value);
     int pair_for(int fg, int bg);
     void prepare_restore();
+    // The graphics page as sixel (term_page.cpp).
+    void probe_sixel();
+    void typed_keys(const char *typed, size_t n);
+    void take_late_answer();
+    bool page_refresh(bool all);   // false when the page is not for the terminal to show
+    void page_leave();
+    void page_size_message(int w, int h);
+    bool page_point(int col, int row, int *x, int *y) const;
 
     TermOptions opt_;
     TermSink sink_;
@@ -101,6 +116,15 @@ private:
     int next_pair_ = 1;
     int buttons_ = 0;               // mouse buttons held, as the driver's bits
     bool sounding_ = false;
+
+    TermSixel sixel_{};             // the terminal's sixel graphics, asked at start
+    bool page_shown_ = false;       // the terminal shows the graphics page
+    bool page_small_ = false;       // it shows the size the page needs instead
+    int page_w_ = 0, page_h_ = 0, page_k_ = 1;
+    uint32_t page_colours_[16] = {};
+    std::vector<unsigned char> page_px_;   // the page as the terminal shows it
+    bool late_answer_ = false;      // the terminal's answer may still come, until late_until_
+    std::chrono::steady_clock::time_point late_until_{};
 };
 
 Presenter *make_term_presenter(const TermOptions &opt);

@@ -11,9 +11,13 @@
 //
 // Nothing runs on a timer: the idle wait sleeps on the X connection (and on a descriptor the
 // presenter makes readable when SDL already holds events, or when the sound has ended), and
-// only the cells and page tiles that changed are drawn again.
+// only the cells and page tiles that changed are drawn again. On X the presenter puts its
+// picture into the window itself, in requests that need no answer: SDL's window surface waits
+// for the X server after every update, which woke the program a second time for each tick of
+// a running clock.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -128,10 +132,15 @@ private:
     void place_window(int w, int h);
     void lay_out();
     uint32_t corner_colour();
+    int margin_bands(int ww, int wh, SDL_Rect bands[4]);
     void fill_margin(SDL_Surface *surface);
     void draw_text(std::vector<SDL_Rect> *rects, bool all);
     void draw_page(std::vector<SDL_Rect> *rects, bool all);
     void present(const std::vector<SDL_Rect> &rects);
+    void present_x(const std::vector<SDL_Rect> &rects);
+    void start_x_drawing(const SDL_SysWMinfo &info);
+    void wrap_canvas();
+    void drop_x_image();
     void note_pending();
     void handle(const SDL_Event &e);
     void mouse_button(int x, int y, int button, bool down);
@@ -162,6 +171,14 @@ private:
 
     int epoll_fd_ = -1, event_fd_ = -1, wait_fd_ = -1;
 
+    // Drawing on X without SDL's window surface: the canvas as an X image, put into the window.
+    Display *x_display_ = nullptr;
+    Window x_window_ = 0;
+    Visual *x_visual_ = nullptr;
+    int x_depth_ = 0;
+    GC x_gc_ = nullptr;
+    XImage *x_image_ = nullptr;           // over canvas_'s pixels; owns none of them
+
     // The speaker; the callback runs on SDL's audio thread.
     SDL_AudioDeviceID audio_ = 0;
     bool audio_failed_ = false;
@@ -175,6 +192,9 @@ private:
 WindowPresenter::~WindowPresenter()
 {
     close_audio();
+    drop_x_image();
+    if (x_gc_)
+        XFreeGC(x_display_, x_gc_);
     if (canvas_)
         SDL_FreeSurface(canvas_);
     if (window_)
@@ -248,11 +268,68 @@ bool WindowPresenter::start(char *err, size_t errlen)
         if (ok)
             wait_fd_ = epoll_fd_;
     }
-    if (info.subsystem == SDL_SYSWM_X11)
+    if (info.subsystem == SDL_SYSWM_X11) {
         XSetIOErrorHandler(on_x_gone);
+        start_x_drawing(info);
+    }
     // Without a descriptor (another video driver) the idle wait looks now and then instead.
     resize_page(RASTER_TEXT_W, RASTER_TEXT_H);
     return true;
+}
+
+// The window's own drawing on X, when its visual takes the canvas's 0x00RRGGBB pixels as they
+// are (SDL gives a DirectColor visual the identity colour map, as its own surface needs);
+// otherwise SDL's window surface draws.
+void WindowPresenter::start_x_drawing(const SDL_SysWMinfo &info)
+{
+    Display *d = info.info.x11.display;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, info.info.x11.window, &a) || !a.visual ||
+        (a.visual->c_class != TrueColor && a.visual->c_class != DirectColor) ||
+        a.visual->red_mask != 0xff0000 ||
+        a.visual->green_mask != 0xff00 || a.visual->blue_mask != 0xff ||
+        (a.depth != 24 && a.depth != 32))
+        return;
+    x_display_ = d;
+    x_window_ = info.info.x11.window;
+    x_visual_ = a.visual;
+    x_depth_ = a.depth;
+    x_gc_ = XCreateGC(d, x_window_, 0, nullptr);
+}
+
+void WindowPresenter::drop_x_image()
+{
+    if (!x_image_)
+        return;
+    x_image_->data = nullptr;   // the canvas's pixels are SDL's to free
+    XDestroyImage(x_image_);
+    x_image_ = nullptr;
+}
+
+// The X image over the canvas's pixels, made again for each new canvas. Where the server keeps
+// its pixels in another size, SDL's surface draws from then on.
+void WindowPresenter::wrap_canvas()
+{
+    drop_x_image();
+    if (!x_gc_ || !canvas_)
+        return;
+    x_image_ = XCreateImage(x_display_, x_visual_, static_cast<unsigned>(x_depth_), ZPixmap, 0,
+                            static_cast<char *>(canvas_->pixels),
+                            static_cast<unsigned>(canvas_->w), static_cast<unsigned>(canvas_->h),
+                            32, canvas_->pitch);
+    if (x_image_ && x_image_->bits_per_pixel != 32)
+        drop_x_image();
+    if (!x_image_) {
+        XFreeGC(x_display_, x_gc_);
+        x_gc_ = nullptr;
+        return;
+    }
+    // The canvas holds this machine's words; Xlib turns them round for a server of the other
+    // order.
+    const uint32_t one = 1;
+    unsigned char low;
+    memcpy(&low, &one, 1);
+    x_image_->byte_order = low ? LSBFirst : MSBFirst;
 }
 
 // $ZAVIK_SCALE, or the largest k at which a page of w x h, with the window's frame, fits the
@@ -327,6 +404,7 @@ void WindowPresenter::lay_out()
         canvas_ = SDL_CreateRGBSurfaceWithFormat(0, page_w_ * k_, page_h_ * k_, 32,
                                                  SDL_PIXELFORMAT_RGB888);
         relaid_ = true;   // the new canvas is blank
+        wrap_canvas();
     }
     surface_stale_ = true;
 }
@@ -424,6 +502,10 @@ void WindowPresenter::draw_page(std::vector<SDL_Rect> *rects, bool all)
 // Copies the changed rectangles (page pixels) to the window and shows them.
 void WindowPresenter::present(const std::vector<SDL_Rect> &rects)
 {
+    if (x_image_) {
+        present_x(rects);
+        return;
+    }
     SDL_Surface *surface = SDL_GetWindowSurface(window_);
     if (!surface)
         return;
@@ -447,6 +529,33 @@ void WindowPresenter::present(const std::vector<SDL_Rect> &rects)
     SDL_UpdateWindowSurfaceRects(window_, scaled.data(), static_cast<int>(scaled.size()));
 }
 
+// The same on X: the pixels travel in the requests, which are sent and not waited for.
+void WindowPresenter::present_x(const std::vector<SDL_Rect> &rects)
+{
+    if (surface_stale_) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_Rect bands[4];
+        int n = margin_bands(ww, wh, bands);
+        if (n) {
+            XSetForeground(x_display_, x_gc_, margin_);
+            for (int i = 0; i < n; i++)
+                XFillRectangle(x_display_, x_window_, x_gc_, bands[i].x, bands[i].y,
+                               static_cast<unsigned>(bands[i].w),
+                               static_cast<unsigned>(bands[i].h));
+        }
+        XPutImage(x_display_, x_window_, x_gc_, x_image_, 0, 0, ox_, oy_,
+                  static_cast<unsigned>(canvas_->w), static_cast<unsigned>(canvas_->h));
+        surface_stale_ = false;
+    } else {
+        for (const SDL_Rect &r : rects)
+            XPutImage(x_display_, x_window_, x_gc_, x_image_, r.x * k_, r.y * k_,
+                      r.x * k_ + ox_, r.y * k_ + oy_, static_cast<unsigned>(r.w * k_),
+                      static_cast<unsigned>(r.h * k_));
+    }
+    XFlush(x_display_);
+}
+
 // The colour of the page's top left pixel as drawn: the screen background of a graphics page,
 // the first cell's in text mode.
 uint32_t WindowPresenter::corner_colour()
@@ -457,23 +566,34 @@ uint32_t WindowPresenter::corner_colour()
     return corner;
 }
 
+// The parts of a window of ww x wh around the page, at most four; margin_ becomes the colour of
+// the page's corner, theirs.
+int WindowPresenter::margin_bands(int ww, int wh, SDL_Rect bands[4])
+{
+    if (ox_ == 0 && oy_ == 0 && ww <= canvas_->w && wh <= canvas_->h)
+        return 0;
+    margin_ = corner_colour();
+    int right = ox_ + canvas_->w, bottom = oy_ + canvas_->h;
+    const SDL_Rect all[4] = {{0, 0, ww, oy_},
+                             {0, bottom, ww, wh - bottom},
+                             {0, oy_, ox_, canvas_->h},
+                             {right, oy_, ww - right, canvas_->h}};
+    int n = 0;
+    for (const SDL_Rect &b : all)
+        if (b.w > 0 && b.h > 0)
+            bands[n++] = b;
+    return n;
+}
+
 // The window around the page, in the colour of the page's corner.
 void WindowPresenter::fill_margin(SDL_Surface *surface)
 {
-    if (ox_ == 0 && oy_ == 0 && surface->w <= canvas_->w && surface->h <= canvas_->h)
-        return;
-    uint32_t corner = corner_colour();
-    margin_ = corner;
-    Uint32 c = SDL_MapRGB(surface->format, (corner >> 16) & 0xFF, (corner >> 8) & 0xFF,
-                          corner & 0xFF);
-    int right = ox_ + canvas_->w, bottom = oy_ + canvas_->h;
-    SDL_Rect bands[4] = {{0, 0, surface->w, oy_},
-                         {0, bottom, surface->w, surface->h - bottom},
-                         {0, oy_, ox_, canvas_->h},
-                         {right, oy_, surface->w - right, canvas_->h}};
-    for (const SDL_Rect &b : bands)
-        if (b.w > 0 && b.h > 0)
-            SDL_FillRect(surface, &b, c);
+    SDL_Rect bands[4];
+    int n = margin_bands(surface->w, surface->h, bands);
+    Uint32 c = SDL_MapRGB(surface->format, (margin_ >> 16) & 0xFF, (margin_ >> 8) & 0xFF,
+                          margin_ & 0xFF);
+    for (int i = 0; i < n; i++)
+        SDL_FillRect(surface, &bands[i], c);
 }
 
 // Drawing may have read events off the connection into SDL's queue, where the connection no

@@ -45,6 +45,14 @@ double us_since(Clock::time_point t)
     return std::chrono::duration<double, std::micro>(Clock::now() - t).count();
 }
 
+// Answers the program's question of the terminal's device attributes as tmux 3.3 does (no
+// sixel), so that start-up is measured as on a terminal that answers, not to its time limit.
+void answer(const char *buf, ssize_t n)
+{
+    if (std::string(buf, static_cast<size_t>(n)).find("\033[c") != std::string::npos)
+        (void)!write(term_fd, "\033[?1;2c", 7);
+}
+
 // Reads the terminal until text has appeared in it (counting from what was seen before).
 bool wait_term(const char *text)
 {
@@ -59,6 +67,7 @@ bool wait_term(const char *text)
         ssize_t n = read(term_fd, buf, sizeof buf);
         if (n <= 0)
             return false;
+        answer(buf, n);
         seen.append(buf, static_cast<size_t>(n));
         if (seen.size() > TAIL_MAX)
             seen.erase(0, seen.size() - TAIL_MAX / 2);
@@ -71,9 +80,11 @@ void drain_term(bool keep = false)
 {
     char buf[4096];
     pollfd p{term_fd, POLLIN, 0};
-    for (ssize_t n; poll(&p, 1, 20) > 0 && (n = read(term_fd, buf, sizeof buf)) > 0;)
+    for (ssize_t n; poll(&p, 1, 20) > 0 && (n = read(term_fd, buf, sizeof buf)) > 0;) {
+        answer(buf, n);
         if (keep)
             seen.append(buf, static_cast<size_t>(n));
+    }
     if (!keep)
         seen.clear();
 }

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Without a display the window gives way: to the headless display when there is no terminal
 # but a key script;
-# in a real terminal (tmux), where the graphics board cannot be shown, the program says why
-# and takes the terminal; with VGA chosen, observing a game
+# in a real terminal (tmux), where the graphics board cannot be shown (tmux 3.3 answers the
+# device attributes question without sixel), the program says why and takes the terminal; with
+# VGA chosen, observing a game
 # shows the character board and "Unable to open graphics mode", and nothing else changes.
 . "$2/tests/e2e/lib.sh" "$1" "$2"
 echo "board_display_mode=vga" >>"$ZAVIK_HOME/zavik.cnf"
