@@ -42,16 +42,34 @@ E2E_PIDS=()
 E2E_TMUX=""        # the private tmux socket, once a pane is started
 E2E_SHOW=()        # files shown when a check fails
 
+# proc_start PID: when the process PID started (field 22 of /proc/PID/stat), empty once it has
+# gone. With process numbers reused within seconds on a busy machine, a number alone may by now
+# be another script's process (an X server, a stand-in).
+proc_start()
+{
+    local s
+    s=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    s=${s##*) }
+    # shellcheck disable=SC2086
+    set -- $s
+    echo "${20}"
+}
+
+# still_ours ENTRY: the noted process (PID:START) is still the one this script started.
+still_ours() { [ -n "${1#*:}" ] && [ "$(proc_start "${1%%:*}")" = "${1#*:}" ]; }
+
 e2e_cleanup()
 {
-    local p
-    for p in "${E2E_PIDS[@]}"; do
-        kill -CONT "$p" 2>/dev/null
-        kill -TERM "$p" 2>/dev/null
+    local e live=()
+    for e in "${E2E_PIDS[@]}"; do
+        still_ours "$e" || continue
+        live+=("$e")
+        kill -CONT "${e%%:*}" 2>/dev/null
+        kill -TERM "${e%%:*}" 2>/dev/null
     done
-    for p in "${E2E_PIDS[@]}"; do
-        for _ in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.02; done
-        kill -KILL "$p" 2>/dev/null
+    for e in "${live[@]}"; do
+        for _ in $(seq 50); do still_ours "$e" || break; sleep 0.02; done
+        still_ours "$e" && kill -KILL "${e%%:*}" 2>/dev/null
     done
     [ -n "$E2E_TMUX" ] && tmux -L "$E2E_TMUX" kill-server 2>/dev/null
     cd /
@@ -81,8 +99,8 @@ fail()
 # show FILE...: files worth seeing when a later check fails.
 show() { E2E_SHOW+=("$@"); }
 
-# note PID: a process this script started, ended with the script.
-note() { E2E_PIDS+=("$1"); }
+# note PID: a process this script started, ended with the script if it is still running then.
+note() { E2E_PIDS+=("$1:$(proc_start "$1")"); }
 
 # wait_file FILE [MS]: waits until FILE exists; false after MS (default 10000).
 wait_file()
