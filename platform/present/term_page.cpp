@@ -201,22 +201,11 @@ void TermPresenter::page_size_message(int w, int h)
 {
     // In cells, as the user sizes the terminal: the page and the row the picture must leave.
     int cw = sixel_.cell_w, ch = sixel_.cell_h;
-    char need[80], size[64];
+    char need[80];
     snprintf(need, sizeof need, "zavik needs a terminal of %dx%d for the graphics page",
              (w + cw - 1) / cw, (h + ch - 1) / ch + 1);
-    snprintf(size, sizeof size, "(this one is %dx%d)", COLS, LINES);
-    const char *lines[] = {need, size, "please make it larger"};
-    erase();
-    curs_set(0);
-    clearok(curscr, TRUE);
-    int top = LINES / 2 - 1;
-    for (int i = 0; i < 3; i++) {
-        int len = static_cast<int>(strlen(lines[i]));
-        int row = top + i;
-        if (row < 0 || row >= LINES) continue;
-        mvaddnstr(row, len < COLS ? (COLS - len) / 2 : 0, lines[i], COLS);
-    }
-    wrefresh(stdscr);
+    clearok(curscr, TRUE);   // the picture is not in curses' idea of the screen
+    show_size_lines(need);
 }
 
 // A mouse report at (col, row), 0-based, as a point of the page: pixels when the terminal

@@ -408,10 +408,16 @@ void TermPresenter::draw()
 
 void TermPresenter::draw_size_message()
 {
-    char size[64];
-    snprintf(size, sizeof size, "(this one is %dx%d)", COLS, LINES);
     char need[64];
     snprintf(need, sizeof need, "zavik needs a terminal of %dx%d", TERM_MIN_COLS, TERM_MIN_ROWS);
+    show_size_lines(need);
+}
+
+// The notice of a terminal too small for what it must show: NEED, the size it has, a request.
+void TermPresenter::show_size_lines(const char *need)
+{
+    char size[64];
+    snprintf(size, sizeof size, "(this one is %dx%d)", COLS, LINES);
     const char *lines[] = {need, size, "please make it larger"};
     erase();
     curs_set(0);

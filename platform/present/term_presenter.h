@@ -70,6 +70,7 @@ public:
 private:
     void draw();
     void draw_size_message();
+    void show_size_lines(const char *need);
     void handle_resize();
     void suspend();
     void resume();
