@@ -4,15 +4,7 @@
 // What a user of ssh over a slow link pays; the "bytes" counter is per iteration.
 #include <benchmark/benchmark.h>
 #include <vector>
-#include "board/board.h"
-#include "control/zavik.h"
-#include "display/graph.h"
-#include "display/statline.h"
-#include "display/video.h"
-#include "games/stgmsort.h"
-#include "parser/parse.h"
-#include "platform/vpc.h"
-#include "tests/goref.h"
+#include "bench/vga_game.h"
 #include "tests/term_pty.h"
 
 namespace {
@@ -30,33 +22,19 @@ TermAnswers xterm_vt340()
 // The VGA board of an observed game of `shown` moves, and the page shown whole on the rig.
 goref::Game setup(TermRig *rig, int shown)
 {
-    static ServerMessage record;
-    if (asciiinit)
-        clear_board_state();
-    vpc_reset();
-    vpc_pixel_monitor(true);
-    mesg = &record;
-    mesg->btime = mesg->wtime = 300;
-    mesg->bbyo = mesg->wbyo = -1;
-    init_stat();
-    color_set(0);
-    tog_brd_col(1);
-    tog_gry_back(1);
-    d_mode = 1;
-    set_vga_mode();
-    initboard(19);
-    boardtitle("Kaori (4d*)", "Ruy (5d*)");
-    showkomi(6.5);
-    displaygamenumber(12);
-    boardon = 1;
-    goref::Game g = goref::makegame(19, LAST, 42);
-    for (int k = 1; k <= shown; k++) {
-        const goref::Move &m = g.moves[k - 1];
-        makemove(m.x, m.y, k, m.color, 300, -1, 300, -1);
-    }
+    goref::Game g = vga_game(shown, LAST);
     rig->p.refresh();
     rig->pty.take_output();
     return g;
+}
+
+// Whether the rig started and its terminal shows pixels as sixel; the benchmark is skipped if not.
+bool shows_sixel(TermRig &rig, benchmark::State &state)
+{
+    if (rig.started && rig.p.shows_pixels())
+        return true;
+    state.SkipWithError("no sixel terminal on the pty");
+    return false;
 }
 
 void report(benchmark::State &state, double bytes)
@@ -68,10 +46,8 @@ void report(benchmark::State &state, double bytes)
 void BM_SixelObservedMove(benchmark::State &state)
 {
     TermRig rig("xterm-256color", 120, 45, xterm_vt340());
-    if (!rig.started || !rig.p.shows_pixels()) {
-        state.SkipWithError("no sixel terminal on the pty");
+    if (!shows_sixel(rig, state))
         return;
-    }
     goref::Game g = setup(&rig, MOVES);
     int k = MOVES;
     double bytes = 0;
@@ -97,10 +73,8 @@ BENCHMARK(BM_SixelObservedMove)->Unit(benchmark::kMicrosecond);
 void BM_SixelRedrawBoard(benchmark::State &state)
 {
     TermRig rig("xterm-256color", 120, 45, xterm_vt340());
-    if (!rig.started || !rig.p.shows_pixels()) {
-        state.SkipWithError("no sixel terminal on the pty");
+    if (!shows_sixel(rig, state))
         return;
-    }
     setup(&rig, MOVES);
     double bytes = 0;
     for (auto _ : state) {
@@ -120,10 +94,8 @@ void BM_SixelWholePage(benchmark::State &state)
     TermAnswers answers = xterm_vt340();
     answers[1].second = k == 1 ? "\033[?2;0;720;585S" : "\033[?2;0;1440;1170S";
     TermRig rig("xterm-256color", 120 * k, 45 * k, answers);
-    if (!rig.started || !rig.p.shows_pixels()) {
-        state.SkipWithError("no sixel terminal on the pty");
+    if (!shows_sixel(rig, state))
         return;
-    }
     setup(&rig, MOVES);
     double bytes = 0;
     for (auto _ : state) {
