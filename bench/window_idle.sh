@@ -15,23 +15,14 @@ printf 'send Welcome to the stand-in.\n' >"$T/greeting.txt"
 printf 'timeout %s\nexpect-close\n' $(((secs + 30) * 2000)) >"$T/silent.txt"
 start_stub silent -v -t $(((secs + 30) * 2000)) "$T/greeting.txt" "$TR/session-client.txt" \
     "$TR/match-19.txt" "$T/silent.txt"
-env ZAVIK_DISPLAY=window ZAVIK_SCALE=1 SDL_AUDIODRIVER=dummy "$B/zavik" \
-    </dev/null >"$T/idle.out" 2>"$T/idle.err" &
-ZPID=$!
-note "$ZPID"
-show "$T/idle.err"
-wait_window || fail "no window"
+window_start idle ZAVIK_DISPLAY=window ZAVIK_SCALE=1 SDL_AUDIODRIVER=dummy
 wait_pixel splash 1 1 AAAAAA || fail "no splash"
 xdotool key --window "$W" space
 wait_pixel terminal 600 300 0000AA || fail "no terminal screen"
 measure_idle "window, terminal mode"
-xdotool type --window "$W" "ATDT 127.0.0.1:$STUB_PORT"
-xdotool key --window "$W" Return
-wait_grep "$T/silent.err" "Welcome to the stand-in" || fail "the call did not connect"
-xdotool key --window "$W" F3
-wait_grep "$T/silent.rec" "^toggle client true" || fail "no client mode"
-xdotool type --window "$W" "match bob W 19 10 10"
-xdotool key --window "$W" Return
+window_dial idle silent "Welcome to the stand-in"
+window_client idle silent
+window_match_bob
 wait_pixel board 30 70 FFFF55 || fail "no graphics board"
 measure_idle "window, VGA board, call up"
 
@@ -43,20 +34,12 @@ printf 'send hello\nexpect toggle client true\nsend 1 5\n' >"$T/hello.txt"
 printf 'expect-close\n' >"$T/quiet.txt"
 start_stub observe -v -t $(((secs + 30) * 1000)) "$T/hello.txt" "$TR/observe-7-start.txt" \
     "$T/quiet.txt"
-env ZAVIK_DISPLAY=window ZAVIK_SCALE=1 SDL_AUDIODRIVER=dummy "$B/zavik" \
-    </dev/null >"$T/observe.out" 2>"$T/observe.err" &
-ZPID=$!
-note "$ZPID"
-show "$T/observe.err"
-wait_window || fail "no window"
+window_start observe ZAVIK_DISPLAY=window ZAVIK_SCALE=1 SDL_AUDIODRIVER=dummy
 wait_pixel splash2 1 1 AAAAAA || fail "no splash"
 xdotool key --window "$W" space
 wait_pixel terminal2 600 300 0000AA || fail "no terminal screen"
-xdotool type --window "$W" "ATDT 127.0.0.1:$STUB_PORT"
-xdotool key --window "$W" Return
-wait_grep "$T/observe.err" "sent 'hello" || fail "the call did not connect"
-xdotool key --window "$W" F3
-wait_grep "$T/observe.rec" "^toggle client true" || fail "no client mode"
+window_dial observe observe "sent 'hello"
+window_client observe observe
 wait_pixel client2 600 300 AAAAAA || fail "no client screen"
 xdotool type --window "$W" "ob 7"
 xdotool key --window "$W" Return

@@ -389,3 +389,54 @@ wait_grep()
     done
     return 1
 }
+
+# The keys of the window helpers below go to the program's window W. A terminal emulator that
+# takes no synthetic events (xterm) is given the focus instead and the script sets XDO_FOCUS=1:
+# the keys then go through the X server's test extension to the focused window.
+XDO_FOCUS=""
+xdo()
+{
+    local cmd=$1
+    shift
+    if [ -n "$XDO_FOCUS" ]; then
+        xdotool "$cmd" "$@"
+    else
+        xdotool "$cmd" --window "$W" "$@"
+    fi
+}
+
+# window_start NAME [VAR=VALUE...]: the real program with those variables, not from a terminal,
+# until its window shows (W, ZPID); its output in $T/NAME.out and $T/NAME.err.
+window_start()
+{
+    local name=$1
+    shift
+    env "$@" "$B/zavik" </dev/null >"$T/$name.out" 2>"$T/$name.err" &
+    ZPID=$!
+    note "$ZPID"
+    show "$T/$name.err"
+    wait_window || fail "$name: no window"
+}
+
+# window_dial NAME STUB SENT: in terminal mode, the call to the stand-in STUB typed, until its
+# log ($T/STUB.err) says it sent SENT (grep -E).
+window_dial()
+{
+    xdo type "ATDT 127.0.0.1:$STUB_PORT"
+    xdo key Return
+    wait_grep "$T/$2.err" "$3" || fail "$1: no call"
+}
+
+# window_client NAME STUB: F3, until the stand-in STUB is told that client mode is on.
+window_client()
+{
+    xdo key F3
+    wait_grep "$T/$2.rec" "^toggle client true" || fail "$1: F3 did not enter client mode"
+}
+
+# window_match_bob: the match with bob on 19 lines typed, as the match transcript has it.
+window_match_bob()
+{
+    xdo type "match bob W 19 10 10"
+    xdo key Return
+}

@@ -57,6 +57,7 @@ done
 # Keys and clicks go through the X server's test extension to the focused window: xterm does
 # not take synthetic events.
 xdotool windowfocus --sync "$W" 2>/dev/null
+XDO_FOCUS=1
 
 # near RRGGBB RRGGBB: the colours differ by at most 2 in each channel (sixel colours are given
 # in percent).
@@ -85,13 +86,9 @@ page_pixel() { pixel "$T/$1.png" $(($2 + BORDER)) $(($3 + BORDER)); }
 
 wait_page splash 10 10 E5E5E5 || fail "no splash in the terminal"
 xdotool key space
-xdotool type "ATDT 127.0.0.1:$STUB_PORT"
-xdotool key Return
-wait_grep "$T/match.err" "sent 'Welcome to the stand-in" || fail "no call"
-xdotool key F3
-wait_grep "$T/match.rec" "^toggle client true" || fail "F3 did not enter client mode"
-xdotool type "match bob W 19 10 10"
-xdotool key Return
+window_dial xterm match "sent 'Welcome to the stand-in"
+window_client xterm match
+window_match_bob
 
 # The VGA board: column c centred on page pixel 36 + 16c, row r from the top on 76 + 17r.
 wait_page board 30 70 FFFF55 || fail "no graphics board in the terminal: $(page_pixel board 30 70)"

@@ -40,11 +40,7 @@ window_call()
 {
     local name=$1 k=$2 size=$3 stub=$4
     shift 4
-    env "$@" "$B/zavik" </dev/null >"$T/$name.out" 2>"$T/$name.err" &
-    ZPID=$!
-    note "$ZPID"
-    show "$T/$name.err"
-    wait_window || fail "$name: no window"
+    window_start "$name" "$@"
     wait_pixel "$name-splash" "$k" "$k" AAAAAA || fail "$name: no splash"
     [ "$(window_size)" = "$size" ] || fail "$name: the window is $(window_size), not $size"
     # The splash's red double frame on light grey, as the PC draws text mode.
@@ -52,17 +48,13 @@ window_call()
     expect_colours "$T/$name-splash.png" 35 6 "70 70 70 70 70"
     xdotool key --window "$W" space
     wait_pixel "$name-terminal" $((600 * k)) $((300 * k)) 0000AA || fail "$name: no terminal screen"
-    xdotool type --window "$W" "ATDT 127.0.0.1:$STUB_PORT"
-    xdotool key --window "$W" Return
-    wait_grep "$T/$stub.err" "sent 'Welcome to the stand-in|sent 'ring" || fail "$name: no call"
+    window_dial "$name" "$stub" "sent 'Welcome to the stand-in|sent 'ring"
 }
 
 window_call win 1 640x400 match ZAVIK_DISPLAY=window ZAVIK_SCALE=1
-xdotool key --window "$W" F3
-wait_grep "$T/match.rec" "^toggle client true" || fail "F3 did not enter client mode"
+window_client win match
 wait_pixel client 600 300 AAAAAA || fail "no client screen"
-xdotool type --window "$W" "match bob W 19 10 10"
-xdotool key --window "$W" Return
+window_match_bob
 
 # The VGA board at scale 1: column c centred on pixel 36 + 16c, row r from the top on 76 + 17r.
 wait_pixel board 30 70 FFFF55 || fail "no graphics board"

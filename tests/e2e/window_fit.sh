@@ -42,11 +42,7 @@ window_match()
     local name=$1 moves=$2
     shift 2
     start_stub "$name" -v "$T/greeting.txt" "$TR/session-client.txt" "$TR/match-19.txt" "$moves"
-    env ZAVIK_DISPLAY=window "$@" "$B/zavik" </dev/null >"$T/$name.out" 2>"$T/$name.err" &
-    ZPID=$!
-    note "$ZPID"
-    show "$T/$name.err"
-    wait_window || fail "$name: no window"
+    window_start "$name" ZAVIK_DISPLAY=window "$@"
 }
 
 # to_board NAME BX BY: past the splash, a call, client mode and the match, until the board's
@@ -56,13 +52,9 @@ to_board()
     local name=$1
     wait_pixel "$name-splash" 2 2 AAAAAA || fail "$name: no splash"
     xdotool key --window "$W" space
-    xdotool type --window "$W" "ATDT 127.0.0.1:$STUB_PORT"
-    xdotool key --window "$W" Return
-    wait_grep "$T/$name.err" "sent 'Welcome to the stand-in" || fail "$name: no call"
-    xdotool key --window "$W" F3
-    wait_grep "$T/$name.rec" "^toggle client true" || fail "$name: F3 did not enter client mode"
-    xdotool type --window "$W" "match bob W 19 10 10"
-    xdotool key --window "$W" Return
+    window_dial "$name" "$name" "sent 'Welcome to the stand-in"
+    window_client "$name" "$name"
+    window_match_bob
     wait_pixel "$name-board" "$2" "$3" FFFF55 || fail "$name: no graphics board at $2,$3"
 }
 
