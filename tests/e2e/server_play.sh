@@ -36,6 +36,17 @@ server_row()
     [ "$got" = "$3" ] || fail "${1#"$T"/} row $2 of the server window: '$got', not '$3'"
 }
 
+# client_keys NAME COMMAND: the key script NAME, read from standard input, after the keys that
+# go past the splash into client mode and type COMMAND there.
+client_keys()
+{
+    {
+        printf '%s\n' "key Space" "waitfor 10000 Use F3" "key F3" "waitfor 10000 Board Display Mode"
+        printf 'type %s\\r\n' "$2"
+        cat
+    } | keys "$1"
+}
+
 # A 9x9 match with bob (game 9, alice white) on the board; the caller's transcript goes on.
 cat >"$T/match9.txt" <<'EOF'
 expect toggle client true
@@ -87,12 +98,7 @@ send 1 6
 send 1 5
 expect quit
 EOF
-keys pages <<EOF
-key Space
-waitfor 10000 Use F3
-key F3
-waitfor 10000 Board Display Mode
-type match bob W 9 10 0\r
+client_keys pages "match bob W 9 10 0" <<EOF
 waitfor 10000 Playing game  9
 type who\r
 waitfor 10000 4 Players 1 Total Games
@@ -138,12 +144,7 @@ send 20 alice (W:O): 28.5 to bob (B:#): 36.0
 send 1 6
 expect quit
 EOF
-keys commands <<EOF
-key Space
-waitfor 10000 Use F3
-key F3
-waitfor 10000 Board Display Mode
-type match bob W 9 10 0\r
+client_keys commands "match bob W 9 10 0" <<EOF
 waitfor 10000 White #2 at C3
 waitfor 10000 *bob*:
 dump text $T/wrap.txt
@@ -216,12 +217,7 @@ send 1 5
 expect quit
 EOF
 } >"$T/scored.txt"
-keys scored <<EOF
-key Space
-waitfor 10000 Use F3
-key F3
-waitfor 10000 Board Display Mode
-type match bob W 9 10 0\r
+client_keys scored "match bob W 9 10 0" <<EOF
 waitfor 10000 Black #1 at E5
 type pass\r
 waitfor 10000 Enter Dead Groups
@@ -246,12 +242,7 @@ expect toggle client true
 send 1 5
 expect quit
 EOF
-keys load <<EOF
-key Space
-waitfor 10000 Use F3
-key F3
-waitfor 10000 Board Display Mode
-type localload offboard.sgf\r
+client_keys load "localload offboard.sgf" <<EOF
 waitfor 10000 %Move 4 is off the board: not
 waitfor 10000 3 moves read
 dump text $T/offboard.txt
@@ -276,12 +267,7 @@ block $TR/blocks/status-12.txt
 send 1 6
 expect quit
 EOF
-keys status <<EOF
-key Space
-waitfor 10000 Use F3
-key F3
-waitfor 10000 Board Display Mode
-type match bob W 9 10 0\r
+client_keys status "match bob W 9 10 0" <<EOF
 waitfor 10000 Black #1 at E5
 type status 12\r
 waitfor 10000 Ruy (5d*)
