@@ -125,25 +125,28 @@ done <"$T/colours.txt"
 # letter right behind it would be Alt and that letter.)
 status_line() { /usr/bin/convert "$T/$1.png" -crop 48x16+$((568 + BORDER))+$BORDER \
     -format '%#' info: 2>/dev/null; }
+# wait_unlike NAME TRIES WAS MEASURE [ARG...]: takes shots NAME, 0.1 s apart, until MEASURE
+# NAME ARG... tells of the shot other than WAS; false after TRIES of them.
+wait_unlike()
+{
+    local name=$1 tries=$2 was=$3 i
+    shift 3
+    for ((i = 0; i < tries; i++)); do
+        shot "$name"
+        [ "$("$1" "$name" "${@:2}")" != "$was" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 shot board-window
 xdotool key Escape
-for _ in $(seq 100); do
-    shot input
-    [ "$(status_line input)" != "$(status_line board-window)" ] && break
-    sleep 0.1
-done
-[ "$(status_line input)" != "$(status_line board-window)" ] || fail "Esc did not leave the board"
+wait_unlike input 100 "$(status_line board-window)" status_line || fail "Esc did not leave the board"
 xdotool type "quit"
 xdotool key Return
 wait_grep "$T/match.rec" "^quit$" || fail "quit was not sent"
 # Terminal mode again: the text screen over the page.
 YELLOW=$(page_pixel board 30 70)
-for _ in $(seq 150); do
-    shot back
-    [ "$(page_pixel back 30 70)" != "$YELLOW" ] && break
-    sleep 0.1
-done
-[ "$(page_pixel back 30 70)" != "$YELLOW" ] || fail "still the graphics page after quit"
+wait_unlike back 150 "$YELLOW" page_pixel 30 70 || fail "still the graphics page after quit"
 xdotool key alt+x
 wait_file "$T/zavik.status" 10000 || fail "Alt-X did not end the program"
 [ "$(cat "$T/zavik.status")" = 0 ] || fail "the program ended with status $(cat "$T/zavik.status")"
