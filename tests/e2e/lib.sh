@@ -440,3 +440,27 @@ window_match_bob()
     xdo type "match bob W 19 10 10"
     xdo key Return
 }
+
+# window_moves: the stand-in's part of the match with bob (game 5) after match-19.txt, as the
+# window scripts play it: the user's D4, bob's Q16, the user's J11, then the quit and goodbye.
+window_moves()
+{
+    cat <<'EOF2'
+expect D4
+send 15 Game 5 I: bob (0 600 -1) vs alice (0 590 -1)
+send 15   0(B): D4
+send 1 6
+send 15 Game 5 I: bob (0 590 -1) vs alice (0 580 -1)
+send 15   1(W): Q16
+send 1 6
+expect J11
+send 15 Game 5 I: bob (0 590 -1) vs alice (0 570 -1)
+send 15   2(B): J11
+send 1 6
+expect toggle client false
+expect toggle verbose true
+expect quit
+send Goodbye.
+close
+EOF2
+}

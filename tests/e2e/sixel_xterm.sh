@@ -12,25 +12,10 @@ echo "board_display_mode=vga" >>"$ZAVIK_HOME/zavik.cnf"
 
 printf 'send Welcome to the stand-in.\n' >"$T/greeting.txt"
 # The stand-in waits as long as the screenshots between the moves take.
-cat >"$T/moves.txt" <<'EOF2'
-timeout 60000
-expect D4
-send 15 Game 5 I: bob (0 600 -1) vs alice (0 590 -1)
-send 15   0(B): D4
-send 1 6
-send 15 Game 5 I: bob (0 590 -1) vs alice (0 580 -1)
-send 15   1(W): Q16
-send 1 6
-expect J11
-send 15 Game 5 I: bob (0 590 -1) vs alice (0 570 -1)
-send 15   2(B): J11
-send 1 6
-expect toggle client false
-expect toggle verbose true
-expect quit
-send Goodbye.
-close
-EOF2
+{
+    echo "timeout 60000"
+    window_moves
+} >"$T/moves.txt"
 start_stub match -v "$T/greeting.txt" "$TR/session-client.txt" "$TR/match-19.txt" "$T/moves.txt"
 
 # xterm of 120x45 cells of 6x13 pixels at the screen's top left; its text area begins after a

@@ -12,24 +12,7 @@ echo "board_display_mode=vga" >>"$ZAVIK_HOME/zavik.cnf"
 
 # The greeting of the call, then the match; the moves the window sends and the server's.
 printf 'send Welcome to the stand-in.\n' >"$T/greeting.txt"
-cat >"$T/moves.txt" <<'EOF2'
-expect D4
-send 15 Game 5 I: bob (0 600 -1) vs alice (0 590 -1)
-send 15   0(B): D4
-send 1 6
-send 15 Game 5 I: bob (0 590 -1) vs alice (0 580 -1)
-send 15   1(W): Q16
-send 1 6
-expect J11
-send 15 Game 5 I: bob (0 590 -1) vs alice (0 570 -1)
-send 15   2(B): J11
-send 1 6
-expect toggle client false
-expect toggle verbose true
-expect quit
-send Goodbye.
-close
-EOF2
+window_moves >"$T/moves.txt"
 start_stub match -v "$T/greeting.txt" "$TR/session-client.txt" "$TR/match-19.txt" "$T/moves.txt"
 export SDL_AUDIODRIVER=dummy
 
