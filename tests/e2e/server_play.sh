@@ -63,7 +63,18 @@ expect games 9
 EOF
 
 # --- 1. The who and games pages over the board -----------------------------------------------
-cat "$T/match9.txt" - >"$T/pages.txt" <<'EOF'
+# games_page MOVES: the answer to games, game 9 at move MOVES and another game beside it.
+games_page()
+{
+    echo 'expect games'
+    echo 'send 7 [##]  white name [ rk ]      black name [ rk ] (Move size H Komi BY FR) (###)'
+    local game='send 7 [ 9]       alice [ 3d*] vs.         bob [ 2k*]'
+    printf '%s (%3d    9  0  5.5 10  I) (  0)\n' "$game" "$1"
+    echo 'send 7 [10]       frank [ 1k ] vs.        erin [ 2k ] ( 12   19  0  6.5  0  I) (  1)'
+    echo 'send 1 6'
+}
+{
+    cat "$T/match9.txt" - <<'EOF'
 expect who
 send 27  Info       Name       Idle   Rank |  Info       Name       Idle   Rank
 send 27   ! --   -- carol       0s     5k  |   X --   -- dave        1s    10k\s\s\s
@@ -73,23 +84,18 @@ send 1 6
 expect stats bob
 send 9 Player:      bob
 send 1 6
-expect games
-send 7 [##]  white name [ rk ]      black name [ rk ] (Move size H Komi BY FR) (###)
-send 7 [ 9]       alice [ 3d*] vs.         bob [ 2k*] (  0    9  0  5.5 10  I) (  0)
-send 7 [10]       frank [ 1k ] vs.        erin [ 2k ] ( 12   19  0  6.5  0  I) (  1)
-send 1 6
 EOF
-cat >"$T/pages2.txt" <<'EOF'
+    games_page 0
+} >"$T/pages.txt"
+{
+    cat <<'EOF'
 send 15 Game 9 I: alice (0 600 -1) vs bob (0 591 -1)
 send 15   0(B): E5
 send
 send 1 6
-expect games
-send 7 [##]  white name [ rk ]      black name [ rk ] (Move size H Komi BY FR) (###)
-send 7 [ 9]       alice [ 3d*] vs.         bob [ 2k*] (  1    9  0  5.5 10  I) (  0)
-send 7 [10]       frank [ 1k ] vs.        erin [ 2k ] ( 12   19  0  6.5  0  I) (  1)
-send 1 6
 EOF
+    games_page 1
+} >"$T/pages2.txt"
 cat >"$T/pages3.txt" <<'EOF'
 send
 send 21 {Game 9: alice vs bob : Black resigns.}
