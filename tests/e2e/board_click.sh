@@ -4,7 +4,8 @@
 # board shows once the server sends it back; then quit logs off and the terminal is as before.
 . "$(dirname "$0")/lib.sh" "$@"
 
-cat >"$T/match.txt" <<'EOF2'
+{
+    cat <<'EOF2'
 on games 5
   send 7 [##]  white name [ rk ]      black name [ rk ] (Move size H Komi BY FR) (###)
   send 7 [ 5]         bob [ 2k*] vs.       alice [ 3d*] (  0   19  0  5.5 10  F) (  0)
@@ -23,12 +24,9 @@ expect D4
 send 15 Game 5 I: bob (0 600 -1) vs alice (0 590 -1)
 send 15   0(B): D4
 send 1 6
-expect toggle client false
-expect toggle verbose true
-expect quit
-send Goodbye.
-close
 EOF2
+    quit_moves
+} >"$T/match.txt"
 start_stub match "$T/match.txt"
 tmux_zavik click 80 25
 wait_pane "Press any key to continue" || fail "no splash"

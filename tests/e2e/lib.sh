@@ -441,6 +441,14 @@ window_match_bob()
     xdo key Return
 }
 
+# quit_moves: the stand-in's part of the user's quit: client mode off, verbose on, quit; a
+# goodbye and the hang-up.
+quit_moves()
+{
+    printf '%s\n' "expect toggle client false" "expect toggle verbose true" "expect quit" \
+        "send Goodbye." "close"
+}
+
 # window_moves: the stand-in's part of the match with bob (game 5) after match-19.txt, as the
 # window scripts play it: the user's D4, bob's Q16, the user's J11, then the quit and goodbye.
 window_moves()
@@ -457,10 +465,6 @@ expect J11
 send 15 Game 5 I: bob (0 590 -1) vs alice (0 570 -1)
 send 15   2(B): J11
 send 1 6
-expect toggle client false
-expect toggle verbose true
-expect quit
-send Goodbye.
-close
 EOF2
+    quit_moves
 }

@@ -61,14 +61,10 @@ to_board()
 printf 'expect-close\n' >"$T/idle.txt"
 if [ "$ZAVIK_XVFB" = 1280x1024 ]; then
     # The fitted scale is 2 for text mode and for the VGA page, about the screen's centre line.
-    cat >"$T/play.txt" <<'EOF2'
-expect D4
-expect toggle client false
-expect toggle verbose true
-expect quit
-send Goodbye.
-close
-EOF2
+    {
+        echo "expect D4"
+        quit_moves
+    } >"$T/play.txt"
     window_match fit "$T/play.txt"
     wait_geometry "text mode" 1280x800+0+112
     to_board fit 60 140
