@@ -235,8 +235,8 @@ static int ismove(const MoveRecord &m)
 }
 
 // Shows the position after move n, its move marked with the clocks c, and returns the move
-// shown. An empty list shows the empty
-// board as move 0: the records above maxmove are undone or stale and are never replayed.
+// shown. An empty list shows the empty board as move 0: the records above maxmove are undone
+// or stale and are never replayed.
 int construct(int n, const Clocks &c)
 {
     // 1. Clamp to the recorded moves.
