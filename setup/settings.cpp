@@ -209,70 +209,71 @@ int term_faces = 0;
 constexpr Setting settings[NSETTINGS] = {
     {.key = "baud", .kind = S_VALUE, .nchoices = 3, .words = {"1200", "2400", "9600"},
      .set = baud_set, .get = baud_get, .dflt = 1, .given = GIVEN_BAUD, .orelse = 2, .line = 2,
-     .menu = {.page = 1, .row = 1, .col = 0}},
+     .menu = {.page = 1, .row = 7, .cols = {15, 25, 35}}},
     {.key = "port", .kind = S_VALUE, .nchoices = 4, .words = {"com1:", "com2:", "com3:", "com4:"},
      .set = port_set, .get = port_get, .dflt = 1, .given = GIVEN_PORT, .line = 1,
-     .menu = {.page = 1, .row = 0, .col = 0}, .choose = port_choose},
+     .menu = {.page = 1, .row = 6, .cols = {15, 25, 35, 45}}, .choose = port_choose},
     {.key = "parity", .kind = S_VALUE, .nchoices = 3, .words = {"even", "odd", "none"},
      .set = parity_set, .get = parity_get, .dflt = 2, .given = GIVEN_PARITY, .orelse = 2,
-     .line = 3, .menu = {.page = 1, .row = 2, .col = 0}},
+     .line = 3, .menu = {.page = 1, .row = 8, .cols = {15, 25, 35}}},
     {.key = "beeps", .kind = S_NUMBER, .set = beeps_set, .get = beeps_get, .dflt = 1,
-     .line = 24, .menu = {.page = 2, .row = 3, .col = 0}},
+     .line = 24, .menu = {.page = 2, .row = 8, .cols = {27}}},
     {.key = "saybeep", .kind = S_KEYWORD, .nchoices = 2, .words = {"saybeep", "nosaybeep"},
      .set = saybeep_set, .get = saybeep_get, .dflt = 1, .line = 12,
-     .menu = {.page = 1, .row = 5, .col = 0}},
+     .menu = {.page = 1, .row = 13, .cols = {25, 31}}},
     {.key = "tellbeep", .kind = S_KEYWORD, .nchoices = 2, .words = {"tellbeep", "notellbeep"},
      .set = tellbeep_set, .get = tellbeep_get, .dflt = 1, .line = 13,
-     .menu = {.page = 1, .row = 6, .col = 0}},
+     .menu = {.page = 1, .row = 14, .cols = {25, 31}}},
     {.key = "edgemarks", .kind = S_KEYWORD, .nchoices = 2, .words = {"edgemarks", "noedgemarks"},
      .set = edgemark_set, .get = edgemark_get, .line = 11,
-     .menu = {.page = 1, .row = 4, .col = 0}},
+     .menu = {.page = 1, .row = 12, .cols = {25, 31}}},
     {.key = "piecemarks", .kind = S_KEYWORD, .nchoices = 2,
      .words = {"piecemarks", "nopiecemarks"}, .set = piecemark_set, .get = piecemark_get,
-     .line = 10, .menu = {.page = 1, .row = 4, .col = 2}},
+     .line = 10, .menu = {.page = 1, .row = 12, .cols = {62, 68}}},
     {.key = "sort", .kind = S_VALUE, .nchoices = 5,
      .words = {whosorts[0], whosorts[1], whosorts[2], whosorts[3], whosorts[4]}, .set = sort_set,
-     .get = sort_get, .line = 18, .menu = {.page = 1, .row = 12, .col = 0}},
+     .get = sort_get, .line = 18, .menu = {.page = 1, .row = 22, .cols = {35, 47, 57, 66, 75}}},
     {.key = "gamesort", .kind = S_VALUE, .nchoices = 2, .words = {gamesorts[0], gamesorts[1]},
      .set = gamesort_set, .get = gamesort_get, .line = 19,
-     .menu = {.page = 2, .row = 1, .col = 0}},
+     .menu = {.page = 2, .row = 6, .cols = {29, 46}}},
     {.key = "border", .kind = S_BORDER},
     {.key = "chars", .kind = S_CHARS, .line = 15,
-     .menu = {.page = 1, .row = 8, .col = 0}},
+     .menu = {.page = 1, .row = 17, .cols = {19, 29, 39, 48, 58, 68, 78}}},
     {.key = "board_display_mode", .kind = S_VALUE, .nchoices = 5,
      .words = {"ascii", "ega", "vga", "8514", "herc"}, .set = display_set, .get = display_get,
-     .line = 16, .menu = {.page = 1, .row = 9, .col = 0}, .choose = display_choose},
+     .line = 16, .menu = {.page = 1, .row = 19, .cols = {35, 47, 57, 66, 75}},
+     .choose = display_choose},
     {.key = "color", .kind = S_VALUE, .nchoices = 3, .words = {"full", "grey", "mono"},
      .set = color_get_set, .get = color_get, .line = 4,
-     .menu = {.page = 2, .row = 2, .col = 0}, .choose = choose_color},
+     .menu = {.page = 2, .row = 7, .cols = {29, 46, 61}}, .choose = choose_color},
     {.key = "outline", .kind = S_VALUE, .nchoices = 2, .words = {"yes", "no"}, .set = outline_set,
      .get = outline_get, .dflt = 1, .line = 6,
-     .menu = {.page = 1, .row = 3, .col = 0}},
+     .menu = {.page = 1, .row = 11, .cols = {25, 31}}},
     {.key = "bright_board", .kind = S_VALUE, .nchoices = 2, .words = {"yes", "no"},
      .set = bright_set, .get = bright_get, .line = 5,
-     .menu = {.page = 1, .row = 10, .col = 0}},
+     .menu = {.page = 1, .row = 20, .cols = {35, 47}}},
     {.key = "multi_text", .kind = S_VALUE, .nchoices = 2, .words = {"yes", "no"}, .set = multi_set,
      .get = multi_get, .dflt = 1, .line = 14,
-     .menu = {.page = 1, .row = 3, .col = 2}},
+     .menu = {.page = 1, .row = 11, .cols = {62, 68}}},
     {.key = "gray_back", .kind = S_VALUE, .nchoices = 2, .words = {"no", "yes"},
      .set = grayback_set, .get = grayback_get, .dflt = 1, .line = 17,
-     .menu = {.page = 1, .row = 11, .col = 0}},
+     .menu = {.page = 1, .row = 21, .cols = {35, 47}}},
     {.key = "show_shout", .kind = S_VALUE, .nchoices = 2, .words = {"yes", "no"}, .set = shout_set,
-     .get = shout_get, .line = 7, .menu = {.page = 1, .row = 5, .col = 2}},
+     .get = shout_get, .line = 7, .menu = {.page = 1, .row = 13, .cols = {62, 68}}},
     {.key = "show_login", .kind = S_VALUE, .nchoices = 3, .words = {"no", "list", "yes"},
      .set = login_set, .get = login_get, .dflt = 1, .line = 8,
-     .menu = {.page = 2, .row = 0, .col = 0}},
+     .menu = {.page = 2, .row = 5, .cols = {29, 46, 61}}},
     {.key = "show_game", .kind = S_VALUE, .nchoices = 2, .words = {"yes", "no"}, .set = game_set,
-     .get = game_get, .line = 9, .menu = {.page = 1, .row = 6, .col = 2}},
+     .get = game_get, .line = 9, .menu = {.page = 1, .row = 14, .cols = {62, 68}}},
     {.key = "line_end", .kind = S_VALUE, .nchoices = 3, .words = {"cr", "nl", "crnl"},
      .set = lineend_set, .get = lineend_get, .dflt = 1, .line = 20,
-     .menu = {.page = 1, .row = 13, .col = 0}},
+     .menu = {.page = 1, .row = 23, .cols = {35, 47, 57}}},
     {.key = "debug", .kind = S_KEYWORD, .nchoices = 2, .words = {"debug", nullptr},
      .set = debug_set, .get = debug_get, .dflt = 1, .line = 21,
-     .menu = {.page = 1, .row = 7, .col = 0}, .choose = debug_choose},
+     .menu = {.page = 1, .row = 15, .cols = {25, 31}}, .choose = debug_choose},
     {.key = "term_debug", .kind = S_KEYWORD, .nchoices = 2, .words = {"term_debug", nullptr},
      .set = termdebug_set, .get = termdebug_get, .dflt = 1, .line = 22,
-     .menu = {.page = 1, .row = 7, .col = 2}},
+     .menu = {.page = 1, .row = 15, .cols = {62, 68}}},
     {.key = "term_faces", .kind = S_KEYWORD, .nchoices = 2, .words = {"term_faces", nullptr},
      .set = termfaces_set, .get = termfaces_get, .dflt = 1, .line = 23},
 };
@@ -315,18 +316,35 @@ constexpr bool choices_sound()
 }
 static_assert(choices_sound(), "every choice has its word and the default is one of them");
 
-}  // namespace
-
-const Setting *setting_at(int page, int row, int col)
+// The menu's places fit its pages: the screen rows holding boxes are the page's rows but the
+// buttons' last one, no row holds more boxes than the page has columns, and no two boxes share
+// a cell.
+constexpr bool menu_fits(int page, int rows, int cols)
 {
-    for (const Setting &s : settings) {
-        if (s.menu.page != page || s.menu.row != row)
-            continue;
-        int width = s.kind == S_VALUE || s.kind == S_KEYWORD ? s.nchoices
-                    : s.kind == S_CHARS                      ? MENU_CHARS
-                                                             : 1;
-        if (col >= s.menu.col && col < s.menu.col + width)
-            return &s;
+    int used = 0;
+    for (int row = 1; row <= 25; row++) {
+        int n = 0;
+        for (const Setting &s : settings) {
+            if (s.menu.page != page || s.menu.row != row)
+                continue;
+            for (int c = 0; c < menu_width(s); c++) {
+                if (s.menu.cols[c] < 1 || s.menu.cols[c] > 80)
+                    return false;
+                for (const Setting &t : settings)
+                    for (int d = 0; d < menu_width(t); d++)
+                        if (&t != &s && t.menu.page == page && t.menu.row == row &&
+                            t.menu.cols[d] == s.menu.cols[c])
+                            return false;
+            }
+            n += menu_width(s);
+        }
+        if (n > cols)
+            return false;
+        used += n > 0;
     }
-    return nullptr;
+    return used == rows - 1;
 }
+static_assert(menu_fits(1, MENU1_ROWS, MENU1_COLS) && menu_fits(2, MENU2_ROWS, MENU2_COLS),
+              "the menu's places fit its pages");
+
+}  // namespace

@@ -21,10 +21,15 @@ constexpr int MAXCHOICES = 5;    // the most boxes of one group: the who sorts, 
 constexpr uint8_t GIVEN_PORT = 1, GIVEN_BAUD = 2, GIVEN_PARITY = 4;
 constexpr uint8_t GIVEN_ALL = GIVEN_PORT | GIVEN_BAUD | GIVEN_PARITY;
 
+constexpr int MENU_CHARS = 7;    // board characters the menu edits: chars[0] to chars[6]
+
+// Where the setup menu shows a setting: the screen cells of its boxes (of its characters, of
+// its field). The menu's rows and columns for the arrow keys follow from them: the page's
+// screen rows from the top, a row's boxes from the left.
 struct MenuPlace {
-    int8_t page;    // 1 or 2; 0 when the menu does not show the setting (the default)
-    int8_t row;     // index row of the page
-    int8_t col;     // index column of the first box (of the first character, of the field)
+    int8_t page;                            // 1 or 2; 0: not on the menu (the default)
+    int8_t row;                             // screen row (1-based)
+    std::array<int8_t, MENU_CHARS> cols;    // screen column of each box, by choice
 };
 
 struct Setting {
@@ -45,8 +50,6 @@ struct Setting {
     void (*choose)(int choice);                 // the menu's action where it is not set's
 };
 
-constexpr int MENU_CHARS = 7;    // board characters the menu edits: chars[0] to chars[6]
-
 // The key "term_faces" alone: a terminal shows the stones as the PC's faces instead of round
 // ones (textfaces). The board's characters stay what they are; only their picture changes.
 extern int term_faces;
@@ -58,5 +61,10 @@ extern const Setting settings[NSETTINGS];
 // The menu's colour choice: the colours, and the screen left in them (setup.cpp).
 void choose_color(int choice);
 
-// The setting the menu shows at (page, row) that owns index column col; nullptr for none.
-const Setting *setting_at(int page, int row, int col);
+// The boxes the menu shows for a setting: its choices, its characters, or one field.
+constexpr int menu_width(const Setting &s)
+{
+    return s.kind == S_VALUE || s.kind == S_KEYWORD ? s.nchoices
+           : s.kind == S_CHARS                      ? MENU_CHARS
+                                                    : 1;
+}

@@ -41,99 +41,91 @@ struct text_info ti;    // the screen as the menu found it
 
 // --- The pages' layout -------------------------------------------------------------------------
 
-// For each index row: the screen row, the kind of its entries and their screen columns.
-struct RowLayout {
+// Where each setting's boxes sit is its row of the settings table; below them each page has
+// its row of buttons.
+struct ButtonRow {
     int16_t row;
-    MenuType type;
-    int8_t n;
-    int16_t cols[MENU1_COLS];
+    int16_t cols[3];
+    const char *labels[3];
 };
 
-constexpr RowLayout layout1[MENU1_ROWS] = {
-    {6, ME_BOX, 4, {15, 25, 35, 45}},                       // port
-    {7, ME_BOX, 3, {15, 25, 35}},                           // baud
-    {8, ME_BOX, 3, {15, 25, 35}},                           // parity
-    {11, ME_BOX, 4, {25, 31, 62, 68}},                      // outline, multi_text
-    {12, ME_BOX, 4, {25, 31, 62, 68}},                      // edgemarks, piecemarks
-    {13, ME_BOX, 4, {25, 31, 62, 68}},                      // saybeep, show_shout
-    {14, ME_BOX, 4, {25, 31, 62, 68}},                      // tellbeep, show_game
-    {15, ME_BOX, 4, {25, 31, 62, 68}},                      // debug, term_debug
-    {17, ME_CHAR, MENU_CHARS, {19, 29, 39, 48, 58, 68, 78}},   // chars[0] .. chars[6]
-    {19, ME_BOX, 5, {35, 47, 57, 66, 75}},                  // board_display_mode
-    {20, ME_BOX, 2, {35, 47}},                              // bright_board
-    {21, ME_BOX, 2, {35, 47}},                              // gray_back
-    {22, ME_BOX, 5, {35, 47, 57, 66, 75}},                  // sort
-    {23, ME_BOX, 3, {35, 47, 57}},                          // line_end
-    {25, ME_BUTTON, 3, {7, 27, 51}},
-};
-
-constexpr RowLayout layout2[MENU2_ROWS] = {
-    {5, ME_BOX, 3, {29, 46, 61}},                           // show_login
-    {6, ME_BOX, 2, {29, 46}},                               // gamesort
-    {7, ME_BOX, 3, {29, 46, 61}},                           // color
-    {8, ME_NUMBER, 1, {27}},                                // beeps
-    {10, ME_BUTTON, 3, {7, 27, 51}},
-};
-
-constexpr const char *buttons1[] = {" Save & Use ", " Use Without Save ", " Go to Page 2 "};
-constexpr const char *buttons2[] = {" Save & Use ", " Use Without Save ", " Go to Page 1 "};
+constexpr ButtonRow buttons1 = {
+    25, {7, 27, 51}, {" Save & Use ", " Use Without Save ", " Go to Page 2 "}};
+constexpr ButtonRow buttons2 = {
+    10, {7, 27, 51}, {" Save & Use ", " Use Without Save ", " Go to Page 1 "}};
 
 // One page of entries, rows by columns.
 struct Page {
     int number;                 // 1 or 2, as the settings table names it
     MenuEntry *entries;
     int rows, cols;
-    const RowLayout *layout;
-    const char *const *buttons;
+    const ButtonRow *buttons;
 };
 
-const Page page1 = {1, &menu[0][0], MENU1_ROWS, MENU1_COLS, layout1, buttons1};
-const Page page2 = {2, &menu2[0][0], MENU2_ROWS, MENU2_COLS, layout2, buttons2};
+const Page page1 = {1, &menu[0][0], MENU1_ROWS, MENU1_COLS, &buttons1};
+const Page page2 = {2, &menu2[0][0], MENU2_ROWS, MENU2_COLS, &buttons2};
 
 MenuEntry &at(const Page &p, int row, int col) { return p.entries[row * p.cols + col]; }
 MenuEntry &current(const Page &p) { return at(p, menu_row, menu_col); }
 
 void setlabel(MenuEntry &e, const char *text) { snprintf(e.label, sizeof e.label, "%s", text); }
 
-void fill(const Page &p)
+MenuType entry_type(const Setting &s)
 {
-    for (int r = 0; r < p.rows; r++) {
-        const RowLayout &l = p.layout[r];
-        for (int c = 0; c < p.cols; c++) {
-            MenuEntry &e = at(p, r, c);
-            e = MenuEntry{l.row, 0, ME_NONE, ""};
-            if (c >= l.n)
-                continue;
-            e.col = l.cols[c];
-            e.type = l.type;
-            setlabel(e, l.type == ME_BUTTON ? p.buttons[c] : " ");
-        }
-    }
+    return s.kind == S_CHARS ? ME_CHAR : s.kind == S_NUMBER ? ME_NUMBER : ME_BOX;
 }
 
-// The labels of a setting as it stands now.
-void mark(const Page &p, const Setting &s)
+// The label of an entry as its setting stands now.
+void mark(MenuEntry &e)
 {
-    int r = s.menu.row, c0 = s.menu.col;
+    const Setting &s = *e.setting;
     switch (s.kind) {
     case S_VALUE:
-    case S_KEYWORD: {
-        int c = s.get();
-        if (c >= 0)
-            setlabel(at(p, r, c0 + c), "X");
+    case S_KEYWORD:
+        setlabel(e, s.get() == e.choice ? "X" : " ");
+        break;
+    case S_CHARS: {
+        char ch[2] = {(char)chars[e.choice], '\0'};
+        setlabel(e, ch);
         break;
     }
-    case S_CHARS:
-        for (int c = 0; c < MENU_CHARS; c++) {
-            char ch[2] = {(char)chars[c], '\0'};
-            setlabel(at(p, r, c0 + c), ch);
-        }
-        break;
     case S_NUMBER:
-        snprintf(at(p, r, c0).label, MENU_LABEL, "%-3d", s.get());
+        snprintf(e.label, sizeof e.label, "%-3d", s.get());
         break;
     case S_BORDER:
         break;
+    }
+}
+
+// The page's entries from the settings table, for the drawing and the arrow keys alike: its
+// index rows are the screen rows that hold boxes, from the top, and a row's entries are its
+// boxes from the left; the buttons are the last row. (settings.cpp checks that the table fits
+// the pages' sizes.)
+void fill(const Page &p)
+{
+    for (int i = 0; i < p.rows * p.cols; i++)
+        p.entries[i] = MenuEntry{0, 0, ME_NONE, "", nullptr, 0};
+    int r = 0;
+    for (int screen = 1; screen < p.buttons->row && r < p.rows - 1; screen++) {
+        int n = 0;
+        for (const Setting &s : settings) {
+            if (s.menu.page != p.number || s.menu.row != screen)
+                continue;
+            for (int c = 0; c < menu_width(s) && n < p.cols; c++, n++) {
+                int i = n;
+                for (; i > 0 && at(p, r, i - 1).col > s.menu.cols[c]; i--)
+                    at(p, r, i) = at(p, r, i - 1);
+                at(p, r, i) = MenuEntry{(int16_t)screen, s.menu.cols[c], entry_type(s), "", &s,
+                                        (int16_t)c};
+                mark(at(p, r, i));
+            }
+        }
+        r += n > 0;
+    }
+    for (int c = 0; c < 3 && c < p.cols; c++) {
+        at(p, r, c) = MenuEntry{p.buttons->row, p.buttons->cols[c], ME_BUTTON, "", nullptr,
+                                (int16_t)c};
+        setlabel(at(p, r, c), p.buttons->labels[c]);
     }
 }
 
@@ -172,18 +164,17 @@ void move_highlight(const Page &p, int scan)
 // the choice (again, if it was marked already) and the box is marked.
 void select_box(const Page &p)
 {
-    const Setting *s = setting_at(p.number, menu_row, menu_col);
+    const Setting *s = current(p).setting;
     if (!s)
         return;
-    int choice = menu_col - s->menu.col;
-    for (int c = 0; c < s->nchoices; c++) {
-        if (c == choice)
+    for (int c = 0; c < p.cols; c++) {
+        MenuEntry &e = at(p, menu_row, c);
+        if (c == menu_col || e.setting != s)
             continue;
-        MenuEntry &e = at(p, menu_row, s->menu.col + c);
         setlabel(e, " ");
         draw_ent(&e, 0);
     }
-    (s->choose ? s->choose : s->set)(choice);
+    (s->choose ? s->choose : s->set)(current(p).choice);
     setlabel(current(p), "X");
     draw_ent(&current(p), 1);
 }
@@ -279,12 +270,6 @@ void init_menu(void)
     snprintf(g_sort_meth, sizeof g_sort_meth, "%s", gamesortname());
     fill(page1);
     fill(page2);
-    for (const Setting &s : settings) {
-        if (s.menu.page == 1)
-            mark(page1, s);
-        else if (s.menu.page == 2)
-            mark(page2, s);
-    }
     menu_row = menu_col = 0;
 }
 
@@ -362,7 +347,7 @@ void menu_select2(void) { select_box(page2); }
 void menu_char(void)
 {
     MenuEntry &e = menu[menu_row][menu_col];
-    int c = menu_col;
+    int c = e.choice;
     textattr(ATTR_PLAIN);
     gotoxy(e.col, e.row);
     putch(' ');

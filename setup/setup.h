@@ -18,10 +18,14 @@ void save_file(void);
 constexpr int MENU_LABEL = 20;
 enum MenuType : int16_t { ME_NONE, ME_BOX, ME_CHAR, ME_BUTTON, ME_NUMBER };
 
+struct Setting;
+
 struct MenuEntry {          // one place on a menu page that the highlight can stand on
     int16_t row, col;       // screen row and column (1-based) of the label
     int16_t type;           // MenuType
     char label[MENU_LABEL]; // "X" or " ", a board character, a caption, digits
+    const Setting *setting; // the setting it shows, nullptr for a button
+    int16_t choice;         // its choice of the setting (its character, 0 for the field)
 };
 
 constexpr int MENU1_ROWS = 15, MENU1_COLS = 7;
