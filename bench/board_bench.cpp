@@ -7,6 +7,7 @@
 #include "parser/parse.h"
 #include "platform/vpc.h"
 #include "tests/goref.h"
+#include "games/gameclock.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void setupgame(int size, int at)
         const goref::Move &m = g.moves[k - 1];
         makemove(m.x, m.y, k, m.color, 300, -1, 300, -1);
     }
-    construct(at);
+    construct(at, clock_record());
 }
 
 // One step back and one forward per pair of iterations, around move `at`.
@@ -38,9 +39,9 @@ void BM_StepBackAndForward(benchmark::State &state)
     int back = 1;
     for (auto _ : state) {
         if (back)
-            backward(1);
+            backward(1, clock_record());
         else
-            forward(1);
+            forward(1, clock_record());
         back = !back;
         benchmark::DoNotOptimize(board[0][0]);
     }
@@ -56,7 +57,7 @@ void BM_ReplayOnly(benchmark::State &state)
     sethighlight(0);
     d_mode = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(construct(LASTMOVE));
+        benchmark::DoNotOptimize(construct(LASTMOVE, clock_record()));
 }
 BENCHMARK(BM_ReplayOnly)->Unit(benchmark::kMicrosecond);
 

@@ -234,9 +234,10 @@ static int ismove(const MoveRecord &m)
     return m.color == 1 || m.color == 2;
 }
 
-// Shows the position after move n and returns the move shown. An empty list shows the empty
-// board as move 0: the records above maxmove are undone or stale and are never replayed.
-int construct(int n)
+// Shows the position after move n, its move marked with the clocks c, and returns the move
+// shown. An empty list shows the empty board as move 0: the records above maxmove are undone
+// or stale and are never replayed.
+int construct(int n, const Clocks &c)
 {
     // 1. Clamp to the recorded moves.
     if (n > maxmove)
@@ -279,10 +280,10 @@ int construct(int n)
     // 6. The capture counts of the position.
     prisoners[0] = scratchpris[0];
     prisoners[1] = scratchpris[1];
-    // 7. Mark the move shown, with the clocks of the last message that gave them.
+    // 7. Mark the move shown, with the clocks handed in.
     if (dohighlight && n > 0 && ismove(moves[n])) {
         const MoveRecord &m = moves[n];
-        highlight(m.x, m.y, n, m.color, mesg->btime, mesg->bbyo, mesg->wtime, mesg->wbyo);
+        highlight(m.x, m.y, n, m.color, c.btime, c.bbyo, c.wtime, c.wbyo);
         lasti = m.x;
         lastj = m.y;
         drawpris(prisoners);

@@ -15,6 +15,13 @@ struct MoveRecord {
     uint8_t color;                    // 1 black, 2 white, 0xFF (or 0) no move
 };
 
+// The clocks the shown move is marked with: each side's seconds and byo-yomi stones (-1: not
+// in byo-yomi); btime -1: no clocks are drawn. Handed in by whoever reads the server's figures.
+struct Clocks {
+    int btime, bbyo, wtime, wbyo;
+};
+constexpr Clocks NOCLOCKS = {-1, -1, -1, -1};
+
 typedef uint8_t Board[19][19];        // indexed [x][y]; 0 empty, 1 black, 2 white, 3 dame,
                                       // 4 black territory, 5 white territory
 
@@ -43,7 +50,7 @@ int tryKill(Board b, int16_t counts[2], int x, int y, uint8_t color);
 void placeStone(Board b, int16_t counts[2], int x, int y, uint8_t color);
 void clear_moves(void);
 void sethandicap(Board b, int n);
-int construct(int n);
+int construct(int n, const Clocks &c);   // the move shown, marked with c
 void showboard(const uint8_t st[19][19]);
 void sethighlight(int on);
 void unmark(void);
@@ -71,14 +78,15 @@ extern int savemaxflag;
 // is a move of an observed game that has run past the list, which is no more to be followed.
 constexpr int MOVE_KEPT = 0, MOVE_NOTKEPT = 1, MOVE_PASTLIST = 2;
 int makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo);
-void undo(void);
+void undo(const Clocks &c);
 // The pass that ends play, which the server never sends to the players (their scoring starts
 // instead): recorded after a single pass that ends the list, by the other colour.
 void secondpass(void);
-int forward(int n);
-int backward(int n);
-int beginninggame(void);
-int endgame(void);
+// Each shows its move marked with the clocks c.
+int forward(int n, const Clocks &c);
+int backward(int n, const Clocks &c);
+int beginninggame(const Clocks &c);
+int endgame(const Clocks &c);
 void savemaxmoves(void);
 void restoremaxmoves(void);
 // The records saved before the first of a series of status boards back: the move list, the

@@ -116,7 +116,7 @@ int makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int w
         maxmove = moveno;
     movenum = live ? maxmove : shown;
     // 9. Show the position of the move on display.
-    construct(movenum);
+    construct(movenum, Clocks{btime, bbyo, wtime, wbyo});
     return MOVE_KEPT;
 }
 
@@ -137,13 +137,13 @@ void secondpass(void)
         movenum = maxmove;   // a pass changes nothing on the board
 }
 
-void undo(void)
+void undo(const Clocks &c)
 {
     if (maxmove == 0)
         return;
     maxmove--;
     if (maxmove > 0) {
-        construct(maxmove);
+        construct(maxmove, c);
         return;
     }
     movenum = 0;
@@ -161,37 +161,37 @@ void undo(void)
 // Navigation: each returns 1 without doing anything while the move list is empty
 // ============================================================================================
 
-int forward(int n)
+int forward(int n, const Clocks &c)
 {
     if (maxmove == 0)
         return 1;
     if (movenum < maxmove)
-        construct(movenum + n);
+        construct(movenum + n, c);
     return 0;
 }
 
-int backward(int n)
+int backward(int n, const Clocks &c)
 {
     if (maxmove == 0)
         return 1;
     if (movenum > 1)
-        construct(movenum - n);
+        construct(movenum - n, c);
     return 0;
 }
 
-int beginninggame(void)
+int beginninggame(const Clocks &c)
 {
     if (maxmove == 0)
         return 1;
-    construct(1);
+    construct(1, c);
     return 0;
 }
 
-int endgame(void)
+int endgame(const Clocks &c)
 {
     if (maxmove == 0)
         return 1;
-    construct(maxmove);
+    construct(maxmove, c);
     return 0;
 }
 

@@ -110,27 +110,27 @@ void boardkey(const BoardKey &k)
         break;
     case BA_BACK1:
         restgame();
-        backward(1);
+        backward(1, clock_record());
         break;
     case BA_FORWARD1:
         restgame();
-        forward(1);
+        forward(1, clock_record());
         break;
     case BA_BACK10:
         restgame();
-        backward(10);
+        backward(10, clock_record());
         break;
     case BA_FORWARD10:
         restgame();
-        forward(10);
+        forward(10, clock_record());
         break;
     case BA_START:
         restgame();
-        beginninggame();
+        beginninggame(clock_record());
         break;
     case BA_END:
         restgame();
-        endgame();
+        endgame(clock_record());
         break;
     case BA_UNMARK:
         unpiecemark();

@@ -348,7 +348,7 @@ static void on_komi(ServerMessage *m)
 static void on_boardrestored(ServerMessage *)
 {
     restgame();
-    if (endgame())
+    if (endgame(clock_record()))
         putstr("%score undo error\n", txt_cols[1]);
     else
         putstr("Scoring undone.\n", txt_cols[1]);
@@ -480,11 +480,11 @@ static void on_undo(ServerMessage *m)
     setgame(m->gamenum);
     if (m->moveno < 0) {
         clock_figuresof(maxmove - 1, m);
-        undo();
+        undo(clock_record());
     } else {
         if (m->moveno < maxmove) {
             maxmove = m->moveno + 1;
-            undo();
+            undo(clock_record());
         }
         if (m->moveno > 0)
             followmove(m->x, m->y, m->moveno, (uint8_t)m->color, m->btime, m->bbyo, m->wtime,
@@ -621,7 +621,7 @@ static void key_pgup(void)
 {
     if (boardon) {
         restgame();
-        forward(1);
+        forward(1, clock_record());
     }
 }
 
@@ -629,7 +629,7 @@ static void key_ctrlpgup(void)
 {
     if (boardon) {
         restgame();
-        forward(10);
+        forward(10, clock_record());
     }
 }
 
@@ -637,7 +637,7 @@ static void key_pgdn(void)
 {
     if (boardon) {
         restgame();
-        backward(1);
+        backward(1, clock_record());
     }
 }
 
@@ -645,7 +645,7 @@ static void key_ctrlpgdn(void)
 {
     if (boardon) {
         restgame();
-        backward(10);
+        backward(10, clock_record());
     }
 }
 
@@ -653,7 +653,7 @@ static void key_home(void)
 {
     if (boardon) {
         restgame();
-        beginninggame();
+        beginninggame(clock_record());
     }
 }
 
@@ -661,7 +661,7 @@ static void key_end(void)
 {
     if (boardon) {
         restgame();
-        endgame();
+        endgame(clock_record());
     }
 }
 

@@ -48,7 +48,7 @@ void restgame(void)
     // value then): its own list stays.
     if (!savemaxflag)
         restoremaxmoves();
-    construct(movenum);
+    construct(movenum, clock_record());
     needrestore = 0;
     showtitles();
     displaygamenumber(ingame);
@@ -70,7 +70,7 @@ void redrawboard(int clear)
     if (mesg)
         clock_putback(mesg);
     if (movenum != 0)
-        construct(movenum);
+        construct(movenum, clock_record());
     if (prefix[0] != '\0')
         showprefix(prefix);
     show_stat(0);

@@ -266,6 +266,13 @@ void clock_figuresof(int n, ServerMessage *m)
         putfigures(atmove[n], m);
 }
 
+Clocks clock_record(void)
+{
+    if (!mesg)
+        return NOCLOCKS;
+    return Clocks{mesg->btime, mesg->bbyo, mesg->wtime, mesg->wbyo};
+}
+
 void clock_newgame(void)
 {
     for (bool &k : atknown)

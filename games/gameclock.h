@@ -2,6 +2,8 @@
 // counts down on the board once a second.
 #pragma once
 
+#include "board/board.h"
+
 struct ServerMessage;
 
 // The record's figures are the game's now (a move has just been shown, the move list fetched,
@@ -31,6 +33,9 @@ void clock_putback(ServerMessage *m);
 // The figures kept with move n (the move that will stand last after an undo that names no
 // clocks) into the record; the record's own when move n brought none.
 void clock_figuresof(int n, ServerMessage *m);
+// The clocks the message record holds now, which the board marks the shown move with: the last
+// figures the server gave, or the game's put back over another game's; none without a record.
+Clocks clock_record(void);
 // A new game is on the board: no figures of its moves yet.
 void clock_newgame(void);
 // The board shows a game of no server (a file): no clocks at all, in the record either.

@@ -268,7 +268,7 @@ void getmoves(void)
             // What came of the list is shown, with the last move's marks.
             sethighlight(1);
             if (boardon)
-                endgame();
+                endgame(clock_record());
             return;
         }
         if (mesg->kind == MOVE) {
@@ -286,7 +286,7 @@ void getmoves(void)
     }
     dlog("got moves\n");
     sethighlight(1);
-    endgame();
+    endgame(clock_record());
     clock_start();
 }
 

@@ -8,6 +8,7 @@
 #include "display/video.h"
 #include "games/stgmsort.h"
 #include "tests/boardfixture.h"
+#include "games/gameclock.h"
 
 using Rows = std::vector<std::string>;
 
@@ -76,7 +77,7 @@ TEST_F(BoardScreenTest, StepsRedrawOnlyTheChangedPoints)
     int steps = 0, capturesteps = 0;
     for (int k = 119; k >= 1; k--) {
         markpoints(9);
-        backward(1);
+        backward(1, clock_record());
         const Rows now = onscreen(9), want = after(g, k), before = after(g, k + 1);
         int changed = 0;
         for (int y = 0; y < 9; y++)
@@ -94,7 +95,7 @@ TEST_F(BoardScreenTest, StepsRedrawOnlyTheChangedPoints)
     }
     EXPECT_GT(capturesteps, 3);                    // steps that put captured stones back
     markpoints(9);
-    construct(1);                                  // no change at all: nothing drawn
+    construct(1, clock_record());                  // no change at all: nothing drawn
     for (int y = 0; y < 9; y++)
         for (int x = 0; x < 9; x++)
             ASSERT_EQ(cell(x, y).ch, 'Z');
@@ -108,11 +109,11 @@ TEST_F(BoardScreenTest, TheScreenFollowsEveryStep)
     feed(g, 1, 300);
     ASSERT_EQ(onscreen(19), after(g, 300));
     for (int k = 299; k >= 1; k--) {
-        backward(1);
+        backward(1, clock_record());
         ASSERT_EQ(onscreen(19), after(g, k)) << "move " << k;
     }
     for (int k = 2; k <= 300; k++) {
-        forward(1);
+        forward(1, clock_record());
         ASSERT_EQ(onscreen(19), after(g, k)) << "move " << k;
     }
     for (int x = 0; x < 19; x++)               // stones in their attributes on the surface
@@ -127,7 +128,7 @@ TEST_F(BoardScreenTest, TheMoveShownIsMarked)
     const goref::Game g = goref::makegame(19, 40, 23);
     feed(g, 1, 40);
     for (int k : {40, 17, 1}) {
-        construct(k);
+        construct(k, clock_record());
         const goref::Move &m = g.moves[k - 1];
         char want[40];
         if (m.x == 99)
@@ -164,7 +165,7 @@ TEST_F(BoardScreenTest, MovesWhileLookingBackAreAnnounced)
     const goref::Game g = goref::makegame(19, 10, 24);
     feed(g, 1, 10);
     EXPECT_FALSE(contains(serverwindow(), "Move"));
-    construct(5);
+    construct(5, clock_record());
     const Rows atfive = onscreen(19);
     struct { int x, y; uint8_t color; const char *line; } cases[] = {
         {8, 15, 1, "Move 11 in Game 7 Black: J4"},
@@ -181,7 +182,7 @@ TEST_F(BoardScreenTest, MovesWhileLookingBackAreAnnounced)
         EXPECT_TRUE(contains(serverwindow(), c.line)) << c.line << "\n" << serverwindow();
         EXPECT_EQ(onscreen(19), atfive);
     }
-    endgame();
+    endgame(clock_record());
     makemove(9, 9, 18, 1, -1, -1, -1, -1);             // at the end again: live, no notice
     EXPECT_FALSE(contains(serverwindow(), "Move 18"));
     EXPECT_EQ(cell(9, 9).ch, chars[1]);
@@ -210,10 +211,10 @@ TEST_F(BoardScreenTest, UndoToTheEmptyBoardClearsTheScreen)
     initboard(13);
     const goref::Game g = goref::makegame(13, 3, 26);
     feed(g, 1, 3);
-    undo();
-    undo();
+    undo(clock_record());
+    undo(clock_record());
     EXPECT_EQ(onscreen(13), after(g, 1));
-    undo();
+    undo(clock_record());
     EXPECT_EQ(onscreen(13), Rows(13, "............."));
     EXPECT_EQ(screen_text(1, 25, 12), std::string(12, ' '));   // the last-move line is gone
 }
@@ -234,7 +235,7 @@ TEST_F(BoardScreenTest, RedrawPutsEverythingBack)
     const goref::Game g = goref::makegame(19, 30, 27);
     for (int k = 2; k <= 30; k++)
         makemove(g.moves[k - 1].x, g.moves[k - 1].y, k, 2 - k % 2, -1, -1, -1, -1);
-    construct(20);
+    construct(20, clock_record());
     const Rows before = onscreen(19);
     window(1, 1, 80, 25);
     textattr(0x07);

@@ -2,6 +2,7 @@
 // playing), the display and colour keys, the face markers, and where typed characters go.
 #include "display/graph.h"
 #include "tests/clientfixture.h"
+#include "games/gameclock.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_F(Keys, NavigationKeysStepThroughTheGameShown)
     putgame(12, 1);
     record_moves(30);
     for (const Case &c : cases) {
-        step([c] { construct(c.from); });
+        step([c] { construct(c.from, clock_record()); });
         key(c.scan);
         step([c] { EXPECT_EQ(movenum, c.to) << c.what; });
     }
@@ -43,7 +44,7 @@ TEST_F(Keys, NavigationKeysWithoutABoardDoNothing)
 {
     putgame(12, 1);
     record_moves(30);
-    construct(10);
+    construct(10, clock_record());
     boardon = 0;
     for (int scan : {SC_PGUP, SC_CTRL_PGUP, SC_PGDN, SC_CTRL_PGDN, SC_HOME, SC_END})
         key(scan);

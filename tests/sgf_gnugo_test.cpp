@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 #include "tests/sgffixture.h"
+#include "games/gameclock.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(SgfGnuGoTest, EveryFileSavedHereLoadsThereWithOurStones)
         initboard(c.size);
         const Records game = handicapgame(c.size, c.handicap, c.count, 11);
         setrecords(game);
-        construct(maxmove);
+        construct(maxmove, clock_record());
         unlink("ours.sgf");
         localsave("ours.sgf");
 
@@ -228,7 +229,7 @@ TEST_F(SgfGnuGoTest, GamesGnuGoWritesLoadHere)
         // The empty node our file ended with, which GNU Go played on from, takes no record:
         // the records are the moves, numbered as GNU Go numbers them.
         EXPECT_EQ(maxmove, (int)g.moves.size() + (c.handicap > 0 ? 1 : 0)) << played;
-        construct(maxmove);
+        construct(maxmove, clock_record());
         EXPECT_EQ(ourstones(1, c.size), g.black) << played;
         EXPECT_EQ(ourstones(2, c.size), g.white) << played;
         EXPECT_EQ(curgame.size, c.size);
@@ -290,7 +291,7 @@ TEST_F(SgfGnuGoTest, HandWrittenFilesLoadAlongTheirMainLine)
         setgame("", "", "", "", 0, 0, 19);
         localload(path.c_str());
         EXPECT_EQ(records(), c.mainline);
-        construct(maxmove);
+        construct(maxmove, clock_record());
         const Reading g = gnugoreads(dir, path, c.size);
         ASSERT_TRUE(g.loaded);
         EXPECT_EQ(g.moves, movesonly(c.mainline));

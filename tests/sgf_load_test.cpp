@@ -7,6 +7,7 @@
 #include "serial/serial.h"
 #include "tests/goref.h"
 #include "tests/sgffixture.h"
+#include "games/gameclock.h"
 
 using Rows = std::vector<std::string>;
 
@@ -253,7 +254,7 @@ TEST_F(SgfTest, LoadShowsTheGameAtItsFirstRecord)
     EXPECT_NE(screen.find("bob (3k)"), std::string::npos) << screen;
     EXPECT_NE(screen.find("alice (1d)"), std::string::npos) << screen;
     // Stepping on replays the records read.
-    forward(3);
+    forward(3, clock_record());
     want[2][2] = 'O';
     want[3][3] = 'O';
     want[9][9] = 'X';
@@ -274,7 +275,7 @@ TEST_F(SgfTest, SetUpStonesAreTheStartingPositionAndAreSavedAgain)
                  ".........", ".........", ".........", "........."};
     EXPECT_EQ(shown(9), want);
     EXPECT_EQ(prisoners[1], 1);
-    construct(2);
+    construct(2, clock_record());
     want[3][3] = 'O';
     EXPECT_EQ(shown(9), want);
     unlink("set.sgf");
@@ -286,7 +287,7 @@ TEST_F(SgfTest, SetUpStonesAreTheStartingPositionAndAreSavedAgain)
     EXPECT_EQ(shown(9), Rows({"X........", ".........", ".........", ".........", ".........",
                               ".........", ".........", ".........", "........."}));
     localload("set.sgf");
-    construct(2);
+    construct(2, clock_record());
     EXPECT_EQ(shown(9), want);
     // A root of set-up alone shows its position.
     EXPECT_EQ(load("(;SZ[9]AB[ee];)"), std::vector<std::string>{"0 moves read"});
@@ -294,7 +295,7 @@ TEST_F(SgfTest, SetUpStonesAreTheStartingPositionAndAreSavedAgain)
     // Taking back the only move leaves the set-up.
     load("(;SZ[9]AB[ee];W[ef])");
     EXPECT_EQ(shown(9)[5], "....O....");
-    undo();
+    undo(clock_record());
     EXPECT_EQ(shown(9)[4], "....X....");
     EXPECT_EQ(shown(9)[5], ".........");
 }
@@ -309,7 +310,7 @@ TEST_F(SgfTest, NothingOfTheGameBeforeStaysAndNoticesStay)
     mesg->bbyo = mesg->wbyo = -1;
     initboard(9);
     showtitles();
-    construct(0);
+    construct(0, clock_record());
     EXPECT_EQ(load("(;SZ[9];B[cc];W[dd])"), std::vector<std::string>{"2 moves read"});
     EXPECT_STREQ(curgame.bname, "");
     EXPECT_STREQ(curgame.wrank, "");
@@ -351,7 +352,7 @@ TEST_F(SgfTest, RootWithoutMovesLoadsAnEmptyBoard)
 {
     initboard(19);
     setrecords({"B aa", "W bb"});
-    construct(2);
+    construct(2, clock_record());
     EXPECT_EQ(load("(;GM[1]SZ[9]PB[x])"), std::vector<std::string>{"0 moves read"});
     EXPECT_EQ(maxmove, 0);
     EXPECT_EQ(shown(9), Rows(9, "........."));
@@ -366,12 +367,12 @@ TEST_F(SgfTest, LoadOverAStatusBoardKeepsTheFilesGame)
     initboard(19);
     boardon = 1;
     setrecords({"B aa", "W bb", "B cc", "W dd"});
-    construct(4);
+    construct(4, clock_record());
     needrestore = 1;                   // a status board of the same size over it
     savemaxmoves();
     EXPECT_EQ(load("(;SZ[19];B[jj];W[kk])"), std::vector<std::string>{"2 moves read"});
     restgame();
-    endgame();
+    endgame(clock_record());
     EXPECT_EQ(records(), (Records{"B jj", "W kk"}));
     EXPECT_EQ(movenum, 2);
     EXPECT_EQ(board[0][0], 0);
@@ -395,7 +396,7 @@ TEST_F(SgfTest, RoundTripOfAHandicapGame)
     setgame("alice", "3d", "bob", "12k*", 2, 0.5f, 19);
     initboard(19);
     setrecords(game);
-    construct(maxmove);
+    construct(maxmove, clock_record());
     localsave("g.sgf");
 
     setgame("x", "x", "y", "y", 0, 9.5f, 9);
@@ -504,7 +505,7 @@ TEST_F(SgfTest, RefusedFilesLeaveTheBoardAsItWas)
         initboard(9);
         const Records game = {"H2", "W cc", "B dd", "W tt"};
         setrecords(game);
-        construct(3);
+        construct(3, clock_record());
         boardon = 1;
         observing = 1;
         ingame = 7;
