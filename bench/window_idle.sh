@@ -4,7 +4,7 @@
 # mode and then with a match on the VGA board, the call up to a silent server.
 #   bench/window_idle.sh [BUILD_DIR] [SECONDS]
 src=$(cd "$(dirname "$0")/.." && pwd)
-[ -n "${ZAVIK_XVFB:-}" ] || exec xvfb-run -a -s '-screen 0 1600x1200x24' \
+[ -n "${ZAVIK_XVFB:-}" ] || exec bash "$(dirname "$0")/../tests/e2e/xserver" 1600x1200x24 \
     env ZAVIK_XVFB=1 bash "$0" "$@"
 . "$src/tests/e2e/lib.sh" "${1:-$src/build}" "$src"
 secs=${2:-10}

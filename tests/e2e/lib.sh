@@ -328,12 +328,12 @@ wait_pane()
 type_pane() { tm send-keys -t t -l -- "$1"; }
 
 # ---------------------------------------------------------------------------------------------
-# Pictures, and a window on an X server of its own (the script runs under xvfb-run)
+# Pictures, and a window on an X server of its own (the script runs under tests/e2e/xserver)
 # ---------------------------------------------------------------------------------------------
 
-# A script with a window starts, before lib.sh, by running itself again under xvfb-run, on a
+# A script with a window starts, before lib.sh, by running itself again under xserver, on a
 # free display with a screen of 1600x1200, within a time limit:
-#   [ -n "${ZAVIK_XVFB:-}" ] || exec timeout 240 xvfb-run -a -s '-screen 0 1600x1200x24' \
+#   [ -n "${ZAVIK_XVFB:-}" ] || exec timeout 240 bash "$(dirname "$0")/xserver" 1600x1200x24 \
 #       env ZAVIK_XVFB=1 bash "$0" "$@"
 
 # wait_window [MS]: waits for the program's window (titled "zavik") and sets W to its id.

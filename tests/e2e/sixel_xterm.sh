@@ -4,7 +4,7 @@
 # shows the page pixel for pixel at the terminal's top left (the yellow board, a star point,
 # the stones); a click on an intersection, reported by xterm in pixels, and the board window's
 # keys send moves; after the way out the picture is gone from the terminal.
-[ -n "${ZAVIK_XVFB:-}" ] || exec timeout 240 xvfb-run -a -s '-screen 0 1024x768x24' \
+[ -n "${ZAVIK_XVFB:-}" ] || exec timeout 240 bash "$(dirname "$0")/xserver" 1024x768x24 \
     env ZAVIK_XVFB=1 bash "$0" "$@"
 . "$2/tests/e2e/lib.sh" "$1" "$2"
 command -v xterm >/dev/null || fail "xterm is not installed (it is in tools/debian-packages)"

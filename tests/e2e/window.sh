@@ -5,7 +5,7 @@
 # redraw; quit and Alt-X end the program. A second run picks the largest scale that fits,
 # plays a bell without a sound device (and says so), and ends when the window is closed.
 # Without a terminal, a display is enough for the window to be the default.
-[ -n "${ZAVIK_XVFB:-}" ] || exec timeout 240 xvfb-run -a -s '-screen 0 1600x1200x24' \
+[ -n "${ZAVIK_XVFB:-}" ] || exec timeout 240 bash "$(dirname "$0")/xserver" 1600x1200x24 \
     env ZAVIK_XVFB=1 bash "$0" "$@"
 . "$2/tests/e2e/lib.sh" "$1" "$2"
 echo "board_display_mode=vga" >>"$ZAVIK_HOME/zavik.cnf"

@@ -7,7 +7,7 @@
 # clicks on the board still landing on their points.
 if [ -z "${ZAVIK_XVFB:-}" ]; then
     for screen in 1280x1024 1024x768; do
-        timeout 140 xvfb-run -a -s "-screen 0 ${screen}x24" \
+        timeout 140 bash "$(dirname "$0")/xserver" "${screen}x24" \
             env ZAVIK_XVFB="$screen" bash "$0" "$@" || exit 1
     done
     exit 0
