@@ -346,6 +346,14 @@ wait_window()
         [ -n "$W" ] && return 0
         sleep 0.05
     done
+    # Whether the script's own X server still answers tells a program that failed to open its
+    # window from a server that went away under it.
+    if xdpyinfo >/dev/null 2>&1; then
+        echo "wait_window: no window, though the X server on $DISPLAY answers"
+    else
+        echo "wait_window: the X server on $DISPLAY does not answer"
+        ls -la /tmp/.X11-unix/ 2>&1 | head -n 20
+    fi
     return 1
 }
 
