@@ -51,6 +51,19 @@ inline int colour_of(const std::string &text)
     return -1;
 }
 
+// The clock on the board's black (row 2) or white (row 3) title line: "9:50", or "0:41 24" in
+// byo-yomi; "" when there is none.
+inline std::string title_clock(int row)
+{
+    std::string r = vpc_row_text(row).substr(0, 40);
+    size_t c = r.find(':', r.find(')'));
+    if (c == std::string::npos)
+        return "";
+    size_t from = r.rfind(' ', c) + 1;
+    size_t to = r.find("  ", c);
+    return r.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
 // Server lines as the server ends them.
 inline std::string lines(std::initializer_list<std::string> ls)
 {

@@ -27,17 +27,6 @@ protected:
     {
         step([ms] { delay(ms); });
     }
-    // The clock on the black (row 2) or white (row 3) title line, "" when there is none.
-    static std::string clockof(int row)
-    {
-        std::string r = vpc_row_text(row).substr(0, 40);
-        size_t c = r.find(':', r.find(')'));
-        if (c == std::string::npos)
-            return "";
-        size_t from = r.rfind(' ', c) + 1;
-        size_t to = r.find("   ", c);
-        return r.substr(from, to - from);
-    }
 };
 
 }  // namespace
@@ -47,41 +36,41 @@ TEST_F(GameClock, TheClockOfTheSideToMoveCountsDown)
     game7(1);
     feed({"15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)", "15   0(B): E5"});
     step([] {
-        EXPECT_EQ(clockof(2), "9:50");
-        EXPECT_EQ(clockof(3), "9:56");
+        EXPECT_EQ(title_clock(2), "9:50");
+        EXPECT_EQ(title_clock(3), "9:56");
     });
     pass(3000);
     step([] {
-        EXPECT_EQ(clockof(2), "9:50") << "black has moved: his clock stands";
-        EXPECT_EQ(clockof(3), "9:53") << screen();
+        EXPECT_EQ(title_clock(2), "9:50") << "black has moved: his clock stands";
+        EXPECT_EQ(title_clock(3), "9:53") << screen();
     });
     pass(999);
-    step([] { EXPECT_EQ(clockof(3), "9:53") << "not a whole second yet"; });
+    step([] { EXPECT_EQ(title_clock(3), "9:53") << "not a whole second yet"; });
     pass(1);
-    step([] { EXPECT_EQ(clockof(3), "9:52"); });
+    step([] { EXPECT_EQ(title_clock(3), "9:52"); });
     // The next figures replace the count; now black's clock runs.
     feed({"15 Game 7 I: carol (0 591 -1) vs dave (0 590 -1)", "15   1(W): C3"});
     step([] {
-        EXPECT_EQ(clockof(3), "9:51");
-        EXPECT_EQ(clockof(2), "9:50");
+        EXPECT_EQ(title_clock(3), "9:51");
+        EXPECT_EQ(title_clock(2), "9:50");
     });
     pass(61000);
     run();
-    EXPECT_EQ(clockof(2), "8:49");
-    EXPECT_EQ(clockof(3), "9:51");
+    EXPECT_EQ(title_clock(2), "8:49");
+    EXPECT_EQ(title_clock(3), "9:51");
 }
 
 TEST_F(GameClock, ByoYomiCountsDownToNothingAndKeepsItsStones)
 {
     game7(1);
     feed({"15 Game 7 I: carol (0 30 24) vs dave (0 45 12)", "15   6(B): G7"});
-    step([] { EXPECT_EQ(clockof(3), "0:30 24"); });
+    step([] { EXPECT_EQ(title_clock(3), "0:30 24"); });
     pass(12000);
-    step([] { EXPECT_EQ(clockof(3), "0:18 24"); });
+    step([] { EXPECT_EQ(title_clock(3), "0:18 24"); });
     pass(60000);
     run();
-    EXPECT_EQ(clockof(3), "0:00 24");
-    EXPECT_EQ(clockof(2), "0:45 12");
+    EXPECT_EQ(title_clock(3), "0:00 24");
+    EXPECT_EQ(title_clock(2), "0:45 12");
 }
 
 // Scoring, the end of the game and a status board covering it stop the count.
@@ -90,15 +79,15 @@ TEST_F(GameClock, NothingRunsWhileScoringOrAfterTheGame)
     game7(1);
     feed({"15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)", "15   0(B): E5", "1 7"});
     pass(5000);
-    step([] { EXPECT_EQ(clockof(3), "9:56"); });
+    step([] { EXPECT_EQ(title_clock(3), "9:56"); });
     feed({"15 Game 7 I: carol (0 596 -1) vs dave (0 590 -1)", "15   1(W): Pass"});
     pass(2000);
-    step([] { EXPECT_EQ(clockof(2), "9:48"); });
+    step([] { EXPECT_EQ(title_clock(2), "9:48"); });
     feed({"21 {Game 7: carol vs dave : W+Resign}"});
     pass(5000);
     run();
     EXPECT_EQ(ingame, -1);
-    EXPECT_EQ(clockof(2), "9:48");
+    EXPECT_EQ(title_clock(2), "9:48");
 }
 
 // The user plays white: once the user's clock runs, it sounds (beepcount beeps) as it passes 60,
@@ -122,7 +111,7 @@ TEST_F(GameClock, TheUsersOwnClockSoundsAtSixtyThirtyAndTen)
     step([&out] { out = testing::internal::GetCapturedStdout(); });
     run();
     EXPECT_EQ(out, std::string(6, '\a'));
-    EXPECT_EQ(clockof(3), "0:00");
+    EXPECT_EQ(title_clock(3), "0:00");
 }
 
 // On the graphics board the clock counts down the same, in its place on the page.
@@ -190,7 +179,7 @@ TEST_F(GameClock, TheUsersColourComesFromTheServerOrATypedMove)
         step([&out] { out = testing::internal::GetCapturedStdout(); });
         run();
         EXPECT_EQ(out, std::string((size_t)c.bells, '\a'));
-        EXPECT_EQ(clockof(3), c.white);
+        EXPECT_EQ(title_clock(3), c.white);
         clear_board_state();
     }
 }
@@ -221,8 +210,8 @@ TEST_F(GameClock, TheByoYomiNoticeStartsThePeriodOnTheClock)
         feed({c.notice});
         pass(10000);
         run();
-        EXPECT_EQ(clockof(3), c.white) << screen();
-        EXPECT_EQ(clockof(2), c.black);
+        EXPECT_EQ(title_clock(3), c.white) << screen();
+        EXPECT_EQ(title_clock(2), c.black);
         clear_board_state();
     }
 }
@@ -248,11 +237,11 @@ TEST_F(GameClock, UnderAnotherGamesStatusBoardTheClockCountsOnAndWarns)
     std::string out;
     step([&out] {
         out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(clockof(3), "5:00") << screen();
+        EXPECT_EQ(title_clock(3), "5:00") << screen();
         vpc_key(0, SC_END);   // back to the game
     });
     run();
     EXPECT_EQ(out, "\a");
-    EXPECT_EQ(clockof(3), "0:55") << screen();
-    EXPECT_EQ(clockof(2), "9:50");
+    EXPECT_EQ(title_clock(3), "0:55") << screen();
+    EXPECT_EQ(title_clock(2), "9:50");
 }

@@ -18,23 +18,10 @@ namespace {
 
 constexpr char CTRL_L[] = "\x0c";
 
-// The clock on the black (row 2) or white (row 3) title line of the board: "9:50", or
-// "0:41 24" in byo-yomi; "" when there is none.
-std::string clockon(int row)
-{
-    std::string r = vpc_row_text(row).substr(0, 40);
-    size_t c = r.find(':', r.find(')'));
-    if (c == std::string::npos)
-        return "";
-    size_t from = r.rfind(' ', c) + 1;
-    size_t to = r.find("  ", c);
-    return r.substr(from, to == std::string::npos ? std::string::npos : to - from);
-}
-
 // Its seconds, -1 when there is no clock.
 int secondsof(int row)
 {
-    std::string c = clockon(row);
+    std::string c = title_clock(row);
     size_t colon = c.find(':');
     if (colon == std::string::npos)
         return -1;
@@ -64,7 +51,7 @@ bool keys_taken() { return !vpc_key_waiting(); }
 
 Session::Step clock_reads(int row, const std::string &text)
 {
-    return [row, text] { return clockon(row) == text; };
+    return [row, text] { return title_clock(row) == text; };
 }
 
 // The captures line of the board for black's and white's stones taken (in the screen's
@@ -178,8 +165,8 @@ TEST_F(PlaySession, ByoYomiCountsDownAndWarnsAPlayerWhoTypesMoves)
         .then(keys_taken)
         .then(later(3000))
         .then([] {
-            EXPECT_EQ(clockon(2), "0:00") << screen();
-            EXPECT_EQ(clockon(3), "0:41 24");
+            EXPECT_EQ(title_clock(2), "0:00") << screen();
+            EXPECT_EQ(title_clock(3), "0:41 24");
             return true;
         });
     quit(s);
@@ -269,8 +256,8 @@ TEST_F(PlaySession, AnUndoDuringScoringLeavesTheSideTheServerWaitsFor)
         .keys(CTRL_L)
         .then(keys_taken)
         .then([] {
-            EXPECT_EQ(clockon(3), "9:40") << vpc_screen_utf8();
-            EXPECT_EQ(clockon(2), "9:45");
+            EXPECT_EQ(title_clock(3), "9:40") << vpc_screen_utf8();
+            EXPECT_EQ(title_clock(2), "9:45");
             return true;
         })
         .keys("e5\r")
