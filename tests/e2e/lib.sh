@@ -413,6 +413,17 @@ xdo()
     fi
 }
 
+# window_altx: Alt-X to the program's window, which ends the program. xdotool presses the Alt
+# of a key sent to a window through the X server's test extension, so the server holds it down
+# until its release; the release never comes when the window is gone before it. A program
+# started after that on the same server would find Alt held and take every letter typed for an
+# Alt key, so Alt is let go here.
+window_altx()
+{
+    xdotool key --window "$W" alt+x 2>/dev/null
+    xdotool keyup alt
+}
+
 # window_start NAME [VAR=VALUE...]: the real program with those variables, not from a terminal,
 # until its window shows (W, ZPID); its output in $T/NAME.out and $T/NAME.err.
 window_start()

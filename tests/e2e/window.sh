@@ -60,7 +60,7 @@ xdotool key --window "$W" Return
 wait_grep "$T/match.rec" "^quit$" || fail "quit was not sent"
 wait_pixel back 600 300 0000AA 15000 || fail "not back in terminal mode"
 [ "$(window_size)" = 640x400 ] || fail "text mode is not 640x400 again: $(window_size)"
-xdotool key --window "$W" alt+x 2>/dev/null   # its key-up finds the window gone
+window_altx
 wait_end "$ZPID" 10000 || fail "Alt-X did not end the program"
 [ "$STATUS" = 0 ] || fail "the program ended with status $STATUS"
 

@@ -96,7 +96,7 @@ if [ "$ZAVIK_XVFB" = 1280x1024 ]; then
     wait_pixel text $((180 + 600)) $((150 + 300)) 0000AA 15000 || fail "no terminal mode in the resized window"
     expect_pixel "$T/text.png" 5 5 "$(pixel "$T/text.png" 180 150)"
     [ "$(geometry)" = 1000x700+0+32 ] || fail "text mode changed the user's size to $(geometry)"
-    xdotool key --window "$W" alt+x 2>/dev/null
+    window_altx
     wait_end "$ZPID" 10000 || fail "Alt-X did not end the program"
 
     # ZAVIK_SCALE=2 forces the scale; the window grows about its centre and stays on the screen.

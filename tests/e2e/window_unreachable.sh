@@ -47,8 +47,8 @@ wait_pane "Use F3" || fail "no terminal mode"
 tm send-keys -t t M-x
 tmux_ended term 0
 
-# An X server of the script's own, killed under the window.
-Xvfb -displayfd 3 -screen 0 800x600x24 3>"$T/xvfb.display" >"$T/xvfb.err" 2>&1 &
+# An X server of the script's own, killed under the window; it never resets, as in xserver.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$T/xvfb.display" >"$T/xvfb.err" 2>&1 &
 xvfb=$!
 note "$xvfb"
 for _ in $(seq 500); do [ -s "$T/xvfb.display" ] && break; sleep 0.02; done
