@@ -4,21 +4,17 @@
 #include "board/board.h"
 #include "control/zavik.h"
 #include "display/statline.h"
-#include "parser/parse.h"
 #include "platform/vpc.h"
 #include "tests/goref.h"
-#include "games/gameclock.h"
 
 namespace {
+
+constexpr Clocks SHOWN = {300, -1, 300, -1};   // the clocks each shown move is marked with
 
 // A 499-move game on the text board in client mode, shown at move `at`.
 void setupgame(int size, int at)
 {
-    static ServerMessage record;
     vpc_reset();
-    mesg = &record;
-    mesg->btime = mesg->wtime = 300;
-    mesg->bbyo = mesg->wbyo = -1;
     d_mode = 1;
     board_disp_mode = 1;
     initboard(size);
@@ -27,7 +23,7 @@ void setupgame(int size, int at)
         const goref::Move &m = g.moves[k - 1];
         makemove(m.x, m.y, k, m.color, 300, -1, 300, -1);
     }
-    construct(at, clock_record());
+    construct(at, SHOWN);
 }
 
 // One step back and one forward per pair of iterations, around move `at`.
@@ -39,9 +35,9 @@ void BM_StepBackAndForward(benchmark::State &state)
     int back = 1;
     for (auto _ : state) {
         if (back)
-            backward(1, clock_record());
+            backward(1, SHOWN);
         else
-            forward(1, clock_record());
+            forward(1, SHOWN);
         back = !back;
         benchmark::DoNotOptimize(board[0][0]);
     }
@@ -57,7 +53,7 @@ void BM_ReplayOnly(benchmark::State &state)
     sethighlight(0);
     d_mode = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(construct(LASTMOVE, clock_record()));
+        benchmark::DoNotOptimize(construct(LASTMOVE, SHOWN));
 }
 BENCHMARK(BM_ReplayOnly)->Unit(benchmark::kMicrosecond);
 

@@ -110,27 +110,27 @@ void boardkey(const BoardKey &k)
         break;
     case BA_BACK1:
         restgame();
-        backward(1, clock_record());
+        backward(1, clock_figures());
         break;
     case BA_FORWARD1:
         restgame();
-        forward(1, clock_record());
+        forward(1, clock_figures());
         break;
     case BA_BACK10:
         restgame();
-        backward(10, clock_record());
+        backward(10, clock_figures());
         break;
     case BA_FORWARD10:
         restgame();
-        forward(10, clock_record());
+        forward(10, clock_figures());
         break;
     case BA_START:
         restgame();
-        beginninggame(clock_record());
+        beginninggame(clock_figures());
         break;
     case BA_END:
         restgame();
-        endgame(clock_record());
+        endgame(clock_figures());
         break;
     case BA_UNMARK:
         unpiecemark();

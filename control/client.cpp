@@ -257,21 +257,17 @@ static bool game_on_board(const ServerMessage *m)
 
 // The server sends the final board of every game that ends to everyone: a block is drawn only
 // when it answers the user's "status" or shows the game on the board. Any other leaves the
-// board, its size and the mouse's points to the user's game, and the clocks its block brought
-// are the game's again.
+// board, its size, the mouse's points and the clocks to the user's game.
 static void show_status(ServerMessage *m)
 {
     const int asked = statusasked;
     const bool ours = game_on_board(m);
     // The figure after each player's rank counts that player's stones taken off the board; the
-    // board shows the stones of each colour captured, as during play. The block's own figures,
-    // before the game's clocks are put back over them.
+    // board shows the stones of each colour captured, as during play.
     const int16_t caps[2] = {m->bcap, m->wcap};
     statusasked = 0;
-    if (!asked && !ours) {
-        clock_putback(m);
+    if (!asked && !ours)
         return;
-    }
     if (m->stsize > MAXBOARD) {
         putstr("%Boardsize too big.\n", txt_cols[1]);
         return;
@@ -299,8 +295,6 @@ static void show_status(ServerMessage *m)
     // The followed game's clock runs on over its own board; another game's clocks are shown,
     // not kept for the game's, which counts on unseen.
     clock_cover(!ours);
-    if (!ours)
-        clock_putback(m);
     drawpris(caps);
     showboard(m->stboard);
     displaygamenumber(-2);
@@ -348,7 +342,7 @@ static void on_komi(ServerMessage *m)
 static void on_boardrestored(ServerMessage *)
 {
     restgame();
-    if (endgame(clock_record()))
+    if (endgame(clock_figures()))
         putstr("%score undo error\n", txt_cols[1]);
     else
         putstr("Scoring undone.\n", txt_cols[1]);
@@ -444,7 +438,7 @@ static void on_move(ServerMessage *m)
     restgame();
     followmove(m->x, m->y, m->moveno, (uint8_t)m->color, m->btime, m->bbyo, m->wtime, m->wbyo);
     cursor_on();
-    clock_start();
+    clock_start(clocksof(m));
 }
 
 static void on_say(ServerMessage *m)
@@ -478,20 +472,21 @@ static void on_undo(ServerMessage *m)
     cursor_off();
     restgame();
     setgame(m->gamenum);
+    // The observers' form brings no figures: those kept with the move that now stands last.
+    const Clocks c = m->moveno < 0 ? clock_figuresof(maxmove - 1) : clocksof(m);
     if (m->moveno < 0) {
-        clock_figuresof(maxmove - 1, m);
-        undo(clock_record());
+        undo(c);
     } else {
         if (m->moveno < maxmove) {
             maxmove = m->moveno + 1;
-            undo(clock_record());
+            undo(c);
         }
         if (m->moveno > 0)
-            followmove(m->x, m->y, m->moveno, (uint8_t)m->color, m->btime, m->bbyo, m->wtime,
-                     m->wbyo);
+            followmove(m->x, m->y, m->moveno, (uint8_t)m->color, c.btime, c.bbyo, c.wtime,
+                     c.wbyo);
     }
     cursor_on();
-    clock_start();
+    clock_start(c);
 }
 
 static void on_other(ServerMessage *m) { showtext(m, txt_cols[0]); }
@@ -621,7 +616,7 @@ static void key_pgup(void)
 {
     if (boardon) {
         restgame();
-        forward(1, clock_record());
+        forward(1, clock_figures());
     }
 }
 
@@ -629,7 +624,7 @@ static void key_ctrlpgup(void)
 {
     if (boardon) {
         restgame();
-        forward(10, clock_record());
+        forward(10, clock_figures());
     }
 }
 
@@ -637,7 +632,7 @@ static void key_pgdn(void)
 {
     if (boardon) {
         restgame();
-        backward(1, clock_record());
+        backward(1, clock_figures());
     }
 }
 
@@ -645,7 +640,7 @@ static void key_ctrlpgdn(void)
 {
     if (boardon) {
         restgame();
-        backward(10, clock_record());
+        backward(10, clock_figures());
     }
 }
 
@@ -653,7 +648,7 @@ static void key_home(void)
 {
     if (boardon) {
         restgame();
-        beginninggame(clock_record());
+        beginninggame(clock_figures());
     }
 }
 
@@ -661,7 +656,7 @@ static void key_end(void)
 {
     if (boardon) {
         restgame();
-        endgame(clock_record());
+        endgame(clock_figures());
     }
 }
 

@@ -232,7 +232,7 @@ static void redraw_marks(void)
 {
     if (boardon) {
         reinitboard(boardsize);
-        endgame(clock_record());
+        endgame(clock_figures());
     }
 }
 
@@ -380,7 +380,7 @@ static void c_goto(Args &a)
         notice("%no board\n");
         return;
     }
-    const int shown = construct(n, clock_record());
+    const int shown = construct(n, clock_figures());
     if (n >= 1 && n <= maxmove)
         return;
     char text[64];

@@ -9,6 +9,8 @@
 #include "games/gameclock.h"
 #include "games/stgmsort.h"
 
+Clocks clocksof(const ServerMessage *m) { return Clocks{m->btime, m->bbyo, m->wtime, m->wbyo}; }
+
 void followmove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo)
 {
     if (makemove(x, y, moveno, color, btime, bbyo, wtime, wbyo) == MOVE_PASTLIST) {
@@ -48,7 +50,7 @@ void restgame(void)
     // value then): its own list stays.
     if (!savemaxflag)
         restoremaxmoves();
-    construct(movenum, clock_record());
+    construct(movenum, clock_figures());
     needrestore = 0;
     showtitles();
     displaygamenumber(ingame);
@@ -67,10 +69,8 @@ void redrawboard(int clear)
     displaygamenumber(ingame);
     // The clocks drawn are the game's as the server last gave them (the running one is
     // counted on over them), whatever message came last.
-    if (mesg)
-        clock_putback(mesg);
     if (movenum != 0)
-        construct(movenum, clock_record());
+        construct(movenum, clock_figures());
     if (prefix[0] != '\0')
         showprefix(prefix);
     show_stat(0);

@@ -29,13 +29,8 @@ constexpr unsigned long SECOND = 1000;        // ms
 constexpr int WARNINGS[] = {60, 30, 10};      // seconds left at which the user's clock sounds
 constexpr int MINUTE = 60;
 
-struct Figures {
-    int16_t bcap, btime, bbyo, wcap, wtime, wbyo;
-};
-constexpr Figures NOFIGURES = {0, -1, -1, 0, -1, -1};
-
-Figures kept = NOFIGURES;       // the game's figures as the server gave them last
-Figures atmove[MAXMOVES];       // the figures each move came with
+Clocks kept = NOCLOCKS;         // the game's figures as the server gave them last
+Clocks atmove[MAXMOVES];        // the figures each move came with
 bool atknown[MAXMOVES];         // move n came with figures
 bool running = false;
 int side = 0;                   // whose clock runs: 1 black, 2 white
@@ -96,21 +91,6 @@ void copyname(char *dst, const char *src)
     snprintf(dst, NAMESIZE, "%.*s", NAMESIZE - 1, src);
 }
 
-Figures figuresof(const ServerMessage *m)
-{
-    return Figures{m->bcap, m->btime, m->bbyo, m->wcap, m->wtime, m->wbyo};
-}
-
-void putfigures(const Figures &f, ServerMessage *m)
-{
-    m->bcap = f.bcap;
-    m->btime = f.btime;
-    m->bbyo = f.bbyo;
-    m->wcap = f.wcap;
-    m->wtime = f.wtime;
-    m->wbyo = f.wbyo;
-}
-
 // "The player carol is now in byo-yomi.9 You have 25 stones and 1 minutes." (NNGS joins the
 // two lines into one; the other player reads "He has").
 void byoyomi(const char *text)
@@ -142,7 +122,6 @@ void byoyomi(const char *text)
         kept.wtime = seconds;
         kept.wbyo = left;
     }
-    putfigures(kept, mesg);
     if (maxmove >= 1 && maxmove <= LASTMOVE) {
         atmove[maxmove] = kept;
         atknown[maxmove] = true;
@@ -164,24 +143,22 @@ long counted(void)
     return elapsed >= (unsigned long)figure ? 0 : figure - (long)elapsed;
 }
 
-// The clock stops: the figure it counted down to is the one kept and the record's, so that a
-// redraw or a step through the game shows it.
+// The clock stops: the figure it counted down to is the one kept, so that a redraw or a step
+// through the game shows it.
 void settle(void)
 {
     if (!running)
         return;
-    *(side == 1 ? &kept.btime : &kept.wtime) = (int16_t)counted();
-    if (mesg)
-        putfigures(kept, mesg);
+    *(side == 1 ? &kept.btime : &kept.wtime) = (int)counted();
     running = false;
     wakeat(0);
 }
 
 }  // namespace
 
-void clock_start(void)
+void clock_start(const Clocks &c)
 {
-    kept = figuresof(mesg);
+    kept = c;
     running = false;
     if (kept.btime != -1 && kept.wtime != -1 && maxmove >= 1 && maxmove <= LASTMOVE) {
         atmove[maxmove] = kept;
@@ -258,20 +235,14 @@ void clock_heard(const ServerMessage *m)
 
 void clock_cover(int other) { othergame = other != 0; }
 
-void clock_putback(ServerMessage *m) { putfigures(kept, m); }
-
-void clock_figuresof(int n, ServerMessage *m)
+Clocks clock_figuresof(int n)
 {
     if (n >= 1 && n <= LASTMOVE && atknown[n])
-        putfigures(atmove[n], m);
+        return atmove[n];
+    return kept;
 }
 
-Clocks clock_record(void)
-{
-    if (!mesg)
-        return NOCLOCKS;
-    return Clocks{mesg->btime, mesg->bbyo, mesg->wtime, mesg->wbyo};
-}
+Clocks clock_figures(void) { return kept; }
 
 void clock_newgame(void)
 {
@@ -286,7 +257,6 @@ void clock_newgame(void)
 void clock_none(void)
 {
     clock_stop();
-    kept = NOFIGURES;
+    kept = NOCLOCKS;
     clock_newgame();
-    clock_putback(mesg);
 }

@@ -6,10 +6,11 @@
 
 struct ServerMessage;
 
-// The record's figures are the game's now (a move has just been shown, the move list fetched,
-// a move taken back): the clock of the side to move runs from here. They are kept as the
-// figures of the move that stands last.
-void clock_start(void);
+// The figures the server has just given for the followed game (with a move shown, at the end of
+// the move list, with a move taken back) are its figures now: the clock of the side to move
+// runs from here. They are kept here, the one place the game's figures live, as those of the
+// move that stands last.
+void clock_start(const Clocks &c);
 // Nothing runs until the next figures: scoring has begun.
 void clock_stop(void);
 // The client loop's look: the running clock is drawn anew when a second has passed (or the
@@ -28,15 +29,14 @@ void clock_heard(const ServerMessage *m);
 // A status board is up: of the followed game (other 0), whose clock goes on running on it, or
 // of another game (other 1), whose clocks are not the game's.
 void clock_cover(int other);
-// The game's figures back into the record, over those a status block of another game left.
-void clock_putback(ServerMessage *m);
 // The figures kept with move n (the move that will stand last after an undo that names no
-// clocks) into the record; the record's own when move n brought none.
-void clock_figuresof(int n, ServerMessage *m);
-// The clocks the message record holds now, which the board marks the shown move with: the last
-// figures the server gave, or the game's put back over another game's; none without a record.
-Clocks clock_record(void);
+// clocks); the game's figures now when move n brought none.
+Clocks clock_figuresof(int n);
+// The game's figures, which the board marks the shown move with: the last the server gave for
+// it, whatever it has said of other games since, with the count a stopped clock had reached.
+// None for a game of no server.
+Clocks clock_figures(void);
 // A new game is on the board: no figures of its moves yet.
 void clock_newgame(void);
-// The board shows a game of no server (a file): no clocks at all, in the record either.
+// The board shows a game of no server (a file): no clocks at all.
 void clock_none(void);

@@ -263,18 +263,28 @@ void getmoves(void)
     sethighlight(0);
     sendcommand("moves", ingame);
     beginwait();
+    // The game's figures are those of the list's last move, whatever came between its moves.
+    Clocks last = clock_figures();
+    bool listed = false;
     for (;;) {
         if (!nextmessage()) {
-            // What came of the list is shown, with the last move's marks.
+            // What came of the list is shown, with the last move's marks and figures. Nothing
+            // counts down: the side to move is not known from a list cut short.
             sethighlight(1);
+            if (listed) {
+                clock_start(last);
+                clock_stop();
+            }
             if (boardon)
-                endgame(clock_record());
+                endgame(last);
             return;
         }
         if (mesg->kind == MOVE) {
             answerline();
             followmove(mesg->x, mesg->y, mesg->moveno, (uint8_t)mesg->color, mesg->btime,
                      mesg->bbyo, mesg->wtime, mesg->wbyo);
+            last = clocksof(mesg);
+            listed = true;
             continue;
         }
         if (mesg->kind == PROMPT)
@@ -286,8 +296,8 @@ void getmoves(void)
     }
     dlog("got moves\n");
     sethighlight(1);
-    endgame(clock_record());
-    clock_start();
+    endgame(last);
+    clock_start(last);
 }
 
 // --- Observing and peeking -------------------------------------------------------------------

@@ -45,6 +45,9 @@ extern int gameended;
 // observing 0, its number, titles and komi, the cursor in its centre and an empty server
 // window. keepmoves: the move list just read stays; otherwise it starts empty.
 void putboard(int g, int keepmoves);
+// The figures a message of the followed game brings: a move with its header's, an undo with
+// the header that follows it. The clocks' owner (gameclock.h) is given them.
+Clocks clocksof(const ServerMessage *m);
 // A move of the followed game onto the board (makemove); an observed game whose moves have run
 // past the move list is no longer followed, and the server is told to stop sending it.
 void followmove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo);

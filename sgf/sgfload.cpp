@@ -522,7 +522,7 @@ void localload(const char *name)
             startpos[x][y] = x < curgame.size && y < curgame.size ? setup[x][y] : 0;
     // The list's end is set before the replay, which never shows a move beyond it.
     maxmove = counter;
-    movenum = construct(1, clock_record());
+    movenum = construct(1, clock_figures());
     show_stat(0);
     // The notices come after the board, which empties the server window as it goes up.
     if (dropped) {

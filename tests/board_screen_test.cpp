@@ -8,7 +8,6 @@
 #include "display/video.h"
 #include "games/stgmsort.h"
 #include "tests/boardfixture.h"
-#include "games/gameclock.h"
 
 using Rows = std::vector<std::string>;
 
@@ -77,7 +76,7 @@ TEST_F(BoardScreenTest, StepsRedrawOnlyTheChangedPoints)
     int steps = 0, capturesteps = 0;
     for (int k = 119; k >= 1; k--) {
         markpoints(9);
-        backward(1, clock_record());
+        backward(1, NOCLOCKS);
         const Rows now = onscreen(9), want = after(g, k), before = after(g, k + 1);
         int changed = 0;
         for (int y = 0; y < 9; y++)
@@ -95,7 +94,7 @@ TEST_F(BoardScreenTest, StepsRedrawOnlyTheChangedPoints)
     }
     EXPECT_GT(capturesteps, 3);                    // steps that put captured stones back
     markpoints(9);
-    construct(1, clock_record());                  // no change at all: nothing drawn
+    construct(1, NOCLOCKS);                        // no change at all: nothing drawn
     for (int y = 0; y < 9; y++)
         for (int x = 0; x < 9; x++)
             ASSERT_EQ(cell(x, y).ch, 'Z');
@@ -109,11 +108,11 @@ TEST_F(BoardScreenTest, TheScreenFollowsEveryStep)
     feed(g, 1, 300);
     ASSERT_EQ(onscreen(19), after(g, 300));
     for (int k = 299; k >= 1; k--) {
-        backward(1, clock_record());
+        backward(1, NOCLOCKS);
         ASSERT_EQ(onscreen(19), after(g, k)) << "move " << k;
     }
     for (int k = 2; k <= 300; k++) {
-        forward(1, clock_record());
+        forward(1, NOCLOCKS);
         ASSERT_EQ(onscreen(19), after(g, k)) << "move " << k;
     }
     for (int x = 0; x < 19; x++)               // stones in their attributes on the surface
@@ -128,7 +127,7 @@ TEST_F(BoardScreenTest, TheMoveShownIsMarked)
     const goref::Game g = goref::makegame(19, 40, 23);
     feed(g, 1, 40);
     for (int k : {40, 17, 1}) {
-        construct(k, clock_record());
+        construct(k, NOCLOCKS);
         const goref::Move &m = g.moves[k - 1];
         char want[40];
         if (m.x == 99)
@@ -165,7 +164,7 @@ TEST_F(BoardScreenTest, MovesWhileLookingBackAreAnnounced)
     const goref::Game g = goref::makegame(19, 10, 24);
     feed(g, 1, 10);
     EXPECT_FALSE(contains(serverwindow(), "Move"));
-    construct(5, clock_record());
+    construct(5, NOCLOCKS);
     const Rows atfive = onscreen(19);
     struct { int x, y; uint8_t color; const char *line; } cases[] = {
         {8, 15, 1, "Move 11 in Game 7 Black: J4"},
@@ -182,7 +181,7 @@ TEST_F(BoardScreenTest, MovesWhileLookingBackAreAnnounced)
         EXPECT_TRUE(contains(serverwindow(), c.line)) << c.line << "\n" << serverwindow();
         EXPECT_EQ(onscreen(19), atfive);
     }
-    endgame(clock_record());
+    endgame(NOCLOCKS);
     makemove(9, 9, 18, 1, -1, -1, -1, -1);             // at the end again: live, no notice
     EXPECT_FALSE(contains(serverwindow(), "Move 18"));
     EXPECT_EQ(cell(9, 9).ch, chars[1]);
@@ -211,10 +210,10 @@ TEST_F(BoardScreenTest, UndoToTheEmptyBoardClearsTheScreen)
     initboard(13);
     const goref::Game g = goref::makegame(13, 3, 26);
     feed(g, 1, 3);
-    undo(clock_record());
-    undo(clock_record());
+    undo(NOCLOCKS);
+    undo(NOCLOCKS);
     EXPECT_EQ(onscreen(13), after(g, 1));
-    undo(clock_record());
+    undo(NOCLOCKS);
     EXPECT_EQ(onscreen(13), Rows(13, "............."));
     EXPECT_EQ(screen_text(1, 25, 12), std::string(12, ' '));   // the last-move line is gone
 }
@@ -235,7 +234,7 @@ TEST_F(BoardScreenTest, RedrawPutsEverythingBack)
     const goref::Game g = goref::makegame(19, 30, 27);
     for (int k = 2; k <= 30; k++)
         makemove(g.moves[k - 1].x, g.moves[k - 1].y, k, 2 - k % 2, -1, -1, -1, -1);
-    construct(20, clock_record());
+    construct(20, NOCLOCKS);
     const Rows before = onscreen(19);
     window(1, 1, 80, 25);
     textattr(0x07);

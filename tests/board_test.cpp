@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 #include "tests/boardfixture.h"
-#include "games/gameclock.h"
 
 using Rows = std::vector<std::string>;
 
@@ -238,7 +237,7 @@ TEST_F(BoardTest, HandicapThatHasNoPoints)
     initboard(9);
     moves[1] = {100, 100, 1};
     maxmove = 1;
-    construct(1, clock_record());
+    construct(1, NOCLOCKS);
     EXPECT_EQ(goref::diagram(board, 9), Rows(9, "........."));
 }
 
@@ -252,7 +251,7 @@ TEST_F(BoardTest, ConstructClampsToTheRecordedMoves)
     struct { int asked, shown; } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {17, 17}, {30, 30},
                                             {31, 30}, {32767, 30}};
     for (auto c : cases) {
-        EXPECT_EQ(construct(c.asked, clock_record()), c.shown) << c.asked;
+        EXPECT_EQ(construct(c.asked, NOCLOCKS), c.shown) << c.asked;
         EXPECT_EQ(movenum, c.shown);
         EXPECT_EQ(shown(9), after(g, c.shown)) << c.asked;
         EXPECT_EQ(prisoners[0], g.pris[c.shown][0]);
@@ -279,12 +278,12 @@ TEST_F(BoardTest, ReplaySkipsRecordsThatHoldNoPointOnTheBoard)
     memcpy(moves, recs, sizeof recs);
     moves[0] = {0, 0, 1};
     maxmove = 9;
-    construct(9, clock_record());
+    construct(9, NOCLOCKS);
     EXPECT_EQ(shown(9), (Rows{".........", ".........", "..X......", ".........", "....X....",
                               ".........", ".........", ".........", "........."}));
     // An empty list shows the empty board, even with an undone record still in slot 1.
     maxmove = 0;
-    EXPECT_EQ(construct(5, clock_record()), 0);
+    EXPECT_EQ(construct(5, NOCLOCKS), 0);
     EXPECT_EQ(movenum, 0);
     EXPECT_EQ(shown(9), Rows(9, "........."));
 }
@@ -324,7 +323,7 @@ TEST_F(BoardTest, SizesTheBoardCannotHoldAreRefused)
     initboard(9);
     const goref::Game g = goref::makegame(9, 20, 5);
     feed(g, 1, 20);
-    construct(10, clock_record());
+    construct(10, NOCLOCKS);
     for (int size : {20, -20, 25, 0, 32767, -32768}) {
         SCOPED_TRACE(size);
         EXPECT_EQ(initboard(size), 0);
@@ -341,13 +340,13 @@ TEST_F(BoardTest, ReinitboardKeepsTheGameForTheNextConstruct)
     initboard(9);
     const goref::Game g = goref::makegame(9, 40, 11);
     feed(g, 1, 40);
-    construct(25, clock_record());
+    construct(25, NOCLOCKS);
     EXPECT_EQ(reinitboard(9), 1);
     EXPECT_EQ(shown(9), Rows(9, "........."));
     EXPECT_EQ(prisoners[0] + prisoners[1], 0);
     EXPECT_EQ(maxmove, 40);
     EXPECT_EQ(movenum, 25);
-    construct(movenum, clock_record());
+    construct(movenum, NOCLOCKS);
     EXPECT_EQ(shown(9), after(g, 25));
 }
 
@@ -369,7 +368,7 @@ TEST_F(BoardTest, StatusBoardOverTheGame)
     EXPECT_EQ(movenum, 40);
     EXPECT_EQ(prisoners[0], p0);
     EXPECT_EQ(prisoners[1], p1);
-    construct(movenum, clock_record());
+    construct(movenum, NOCLOCKS);
     EXPECT_EQ(shown(9), after(g, 40));
 }
 
@@ -388,6 +387,6 @@ TEST_F(BoardTest, MarksOfTheLastMoveFollowTheReplay)
     makemove(4, 4, 3, 1, -1, -1, -1, -1);          // replayed without marks
     EXPECT_EQ(lasti, -1);
     sethighlight(1);
-    construct(3, clock_record());
+    construct(3, NOCLOCKS);
     EXPECT_EQ(lasti, 4);
 }

@@ -1,5 +1,5 @@
-// Test support for the board: a fresh virtual PC, the message record the replay reads its
-// clocks from, the debug log in a temporary file, and a game fed in as the server sends it.
+// Test support for the board: a fresh virtual PC, an empty message record, the debug log in a
+// temporary file, and a game fed in as the server sends it.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -21,8 +21,6 @@ protected:
     {
         VpcTest::SetUp();
         mesg = new ServerMessage{};
-        mesg->btime = mesg->wtime = -1;
-        mesg->bbyo = mesg->wbyo = -1;
     }
     void TearDown() override
     {

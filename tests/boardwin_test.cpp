@@ -202,7 +202,7 @@ TEST_F(BoardWin, NavigationKeysStepThroughTheRecordedGame)
     board_at(9, 9);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(1, c.key) + " from " + std::to_string(c.from));
-        construct(c.from, clock_record());
+        construct(c.from, clock_figures());
         doboardmode(c.key);
         EXPECT_EQ(movenum, c.to);
         EXPECT_EQ(shown(19), after(g, c.to));

@@ -1,6 +1,7 @@
 // The client loop: entering client mode, each kind of server message and what the screen or
 // the program's state shows for it, the prompt checks, and status boards.
 #include "display/graph.h"
+#include "games/gameclock.h"
 #include "tests/clientfixture.h"
 
 namespace {
@@ -310,8 +311,8 @@ TEST_F(Dispatch, OnlyTheGamesOwnStatusBoardOrOneAskedForIsDrawn)
         EXPECT_EQ(cursize, 19);
         EXPECT_EQ(needrestore, 0);
         EXPECT_EQ(ingame, 1);
-        EXPECT_EQ(mesg->btime, 571) << "the clocks are the game's again";
-        EXPECT_EQ(mesg->wtime, 588);
+        EXPECT_EQ(clock_figures().btime, 571) << "the clocks stay the game's";
+        EXPECT_EQ(clock_figures().wtime, 588);
         EXPECT_TRUE(has(screen(), "Black: alice")) << screen();
         EXPECT_EQ(count_of(screen(), "resigns. W 6.5 B 0.0}"), 1) << "the shout";
     });
@@ -336,7 +337,7 @@ TEST_F(Dispatch, OnlyTheGamesOwnStatusBoardOrOneAskedForIsDrawn)
     EXPECT_TRUE(has(screen(), "Black: erin (NR)")) << screen();
     EXPECT_TRUE(has(screen(), "White: frank (NR)"));
     EXPECT_TRUE(has(screen(), "9:56")) << "its clocks shown";
-    EXPECT_EQ(mesg->btime, 560) << "and the game's kept";
+    EXPECT_EQ(clock_figures().btime, 560) << "and the game's kept";
 }
 
 // The figure after each player's rank in the block counts that player's stones taken off the

@@ -33,7 +33,7 @@ TEST_F(Keys, NavigationKeysStepThroughTheGameShown)
     putgame(12, 1);
     record_moves(30);
     for (const Case &c : cases) {
-        step([c] { construct(c.from, clock_record()); });
+        step([c] { construct(c.from, clock_figures()); });
         key(c.scan);
         step([c] { EXPECT_EQ(movenum, c.to) << c.what; });
     }
@@ -44,7 +44,7 @@ TEST_F(Keys, NavigationKeysWithoutABoardDoNothing)
 {
     putgame(12, 1);
     record_moves(30);
-    construct(10, clock_record());
+    construct(10, clock_figures());
     boardon = 0;
     for (int scan : {SC_PGUP, SC_CTRL_PGUP, SC_PGDN, SC_CTRL_PGDN, SC_HOME, SC_END})
         key(scan);

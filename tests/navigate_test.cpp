@@ -5,7 +5,6 @@
 #include <vector>
 #include "games/stgmsort.h"
 #include "tests/boardfixture.h"
-#include "games/gameclock.h"
 
 using Rows = std::vector<std::string>;
 
@@ -36,48 +35,48 @@ TEST_F(NavigateTest, SteppingThroughAGameShowsEveryPosition)
             ASSERT_EQ(prisoners[1], g.pris[k][1]) << "move " << k;
         };
         for (int k = gc.count - 1; k >= 1; k--) {
-            ASSERT_EQ(backward(1, clock_record()), 0);
+            ASSERT_EQ(backward(1, NOCLOCKS), 0);
             check(k);
         }
-        backward(1, clock_record());               // stays at move 1, never the empty board
+        backward(1, NOCLOCKS);                     // stays at move 1, never the empty board
         check(1);
         for (int k = 2; k <= gc.count; k++) {
-            ASSERT_EQ(forward(1, clock_record()), 0);
+            ASSERT_EQ(forward(1, NOCLOCKS), 0);
             check(k);
         }
-        forward(1, clock_record());
+        forward(1, NOCLOCKS);
         check(gc.count);
         for (int k = gc.count - 10; k >= 1; k -= 10) {
-            backward(10, clock_record());
+            backward(10, NOCLOCKS);
             check(k);
         }
-        beginninggame(clock_record());
+        beginninggame(NOCLOCKS);
         check(1);
         for (int k = 11; k <= gc.count; k += 10) {
-            forward(10, clock_record());
+            forward(10, NOCLOCKS);
             check(k);
         }
-        endgame(clock_record());
+        endgame(NOCLOCKS);
         check(gc.count);
     }
 }
 
 TEST_F(NavigateTest, NavigationStopsAtBothEnds)
 {
-    EXPECT_EQ(forward(1, clock_record()), 1);      // nothing recorded yet
-    EXPECT_EQ(backward(1, clock_record()), 1);
-    EXPECT_EQ(beginninggame(clock_record()), 1);
-    EXPECT_EQ(endgame(clock_record()), 1);
+    EXPECT_EQ(forward(1, NOCLOCKS), 1);            // nothing recorded yet
+    EXPECT_EQ(backward(1, NOCLOCKS), 1);
+    EXPECT_EQ(beginninggame(NOCLOCKS), 1);
+    EXPECT_EQ(endgame(NOCLOCKS), 1);
     EXPECT_EQ(movenum, 0);
 
     initboard(19);
     const goref::Game g = goref::makegame(19, 100, 9);
     feed(g, 1, 100);
-    construct(4, clock_record());
-    backward(10, clock_record());
+    construct(4, NOCLOCKS);
+    backward(10, NOCLOCKS);
     EXPECT_EQ(movenum, 1);
-    construct(95, clock_record());
-    forward(10, clock_record());
+    construct(95, NOCLOCKS);
+    forward(10, NOCLOCKS);
     EXPECT_EQ(movenum, 100);
     EXPECT_EQ(shown(19), after(g, 100));
 }
@@ -103,7 +102,7 @@ TEST_F(NavigateTest, NewMovesWhileLookingBackKeepTheBoard)
     ingame = 7;
     const goref::Game g = goref::makegame(19, 10, 5);
     feed(g, 1, 10);
-    construct(5, clock_record());
+    construct(5, NOCLOCKS);
     openlog();
     const goref::Move arrivals[] = {{8, 15, 1}, {99, 99, 2}, {7, 0, 1}, {103, 103, 1}};
     int n = 10;
@@ -117,7 +116,7 @@ TEST_F(NavigateTest, NewMovesWhileLookingBackKeepTheBoard)
         EXPECT_TRUE(contains(logtext(), "Move " + std::to_string(n) + ", currently at move 5\n"));
     }
     EXPECT_EQ(moves[14].y, 103);                   // a handicap record holds x twice
-    endgame(clock_record());
+    endgame(NOCLOCKS);
     EXPECT_EQ(movenum, 14);
     std::vector<goref::Move> list(g.moves.begin(), g.moves.end());
     list.insert(list.end(), arrivals, arrivals + 3);
@@ -131,7 +130,7 @@ TEST_F(NavigateTest, ResentMoveJumpsToTheEnd)
     initboard(19);
     const goref::Game g = goref::makegame(19, 10, 6);
     feed(g, 1, 10);
-    construct(5, clock_record());
+    construct(5, NOCLOCKS);
     openlog();
     const goref::Move resent{0, 18, g.moves[7].color};
     makemove(resent.x, resent.y, 8, resent.color, -1, -1, -1, -1);
@@ -185,29 +184,29 @@ TEST_F(NavigateTest, MovesBeyondTheListAreRefused)
 
 TEST_F(NavigateTest, UndoBackToTheEmptyBoard)
 {
-    undo(clock_record());                          // nothing recorded: nothing happens
+    undo(NOCLOCKS);                                // nothing recorded: nothing happens
     EXPECT_EQ(maxmove, 0);
     initboard(9);
     const goref::Game g = goref::makegame(9, 40, 12);
     feed(g, 1, 40);
-    construct(20, clock_record());                 // undo shows the new end from anywhere
-    undo(clock_record());
+    construct(20, NOCLOCKS);                       // undo shows the new end from anywhere
+    undo(NOCLOCKS);
     EXPECT_EQ(maxmove, 39);
     EXPECT_EQ(movenum, 39);
     EXPECT_EQ(shown(9), after(g, 39));
-    construct(40, clock_record());                 // the undone record is not replayed
+    construct(40, NOCLOCKS);                       // the undone record is not replayed
     EXPECT_EQ(movenum, 39);
     for (int k = 38; k >= 1; k--)
-        undo(clock_record());
+        undo(NOCLOCKS);
     EXPECT_EQ(maxmove, 1);
     EXPECT_EQ(shown(9), after(g, 1));
     prisoners[0] = 6;
-    undo(clock_record());
+    undo(NOCLOCKS);
     EXPECT_EQ(maxmove, 0);
     EXPECT_EQ(movenum, 0);
     EXPECT_EQ(shown(9), Rows(9, "........."));
     EXPECT_EQ(prisoners[0], 6);                    // left as they were
-    undo(clock_record());
+    undo(NOCLOCKS);
     EXPECT_EQ(maxmove, 0);
     feed(g, 1, 1);                                 // a new first move after the undo is live
     EXPECT_EQ(movenum, 1);
@@ -275,7 +274,7 @@ TEST_F(NavigateTest, StatusBoardWithoutABoardSavesNothing)
     statusboard(19, 4);
     EXPECT_EQ(savemaxmove, 40);
     restgame();
-    backward(1, clock_record());
+    backward(1, NOCLOCKS);
     EXPECT_EQ(maxmove, 40);
     EXPECT_EQ(movenum, 39);
     EXPECT_EQ(shown(19), after(g, 39));
@@ -307,7 +306,7 @@ TEST_F(NavigateTest, RestgameWithoutAStatusBoardDoesNothing)
     initboard(9);
     const goref::Game g = goref::makegame(9, 20, 17);
     feed(g, 1, 20);
-    construct(8, clock_record());
+    construct(8, NOCLOCKS);
     openlog();
     restgame();
     EXPECT_EQ(movenum, 8);
@@ -322,7 +321,7 @@ TEST_F(NavigateTest, RedrawKeepsOrEmptiesTheList)
     initboard(13);
     const goref::Game g = goref::makegame(13, 60, 18);
     feed(g, 1, 60);
-    construct(33, clock_record());
+    construct(33, NOCLOCKS);
     redrawboard(0);
     EXPECT_EQ(maxmove, 60);
     EXPECT_EQ(movenum, 33);

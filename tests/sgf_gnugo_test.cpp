@@ -174,7 +174,7 @@ TEST_F(SgfGnuGoTest, EveryFileSavedHereLoadsThereWithOurStones)
         initboard(c.size);
         const Records game = handicapgame(c.size, c.handicap, c.count, 11);
         setrecords(game);
-        construct(maxmove, clock_record());
+        construct(maxmove, clock_figures());
         unlink("ours.sgf");
         localsave("ours.sgf");
 
@@ -229,7 +229,7 @@ TEST_F(SgfGnuGoTest, GamesGnuGoWritesLoadHere)
         // The empty node our file ended with, which GNU Go played on from, takes no record:
         // the records are the moves, numbered as GNU Go numbers them.
         EXPECT_EQ(maxmove, (int)g.moves.size() + (c.handicap > 0 ? 1 : 0)) << played;
-        construct(maxmove, clock_record());
+        construct(maxmove, clock_figures());
         EXPECT_EQ(ourstones(1, c.size), g.black) << played;
         EXPECT_EQ(ourstones(2, c.size), g.white) << played;
         EXPECT_EQ(curgame.size, c.size);
@@ -291,7 +291,7 @@ TEST_F(SgfGnuGoTest, HandWrittenFilesLoadAlongTheirMainLine)
         setgame("", "", "", "", 0, 0, 19);
         localload(path.c_str());
         EXPECT_EQ(records(), c.mainline);
-        construct(maxmove, clock_record());
+        construct(maxmove, clock_figures());
         const Reading g = gnugoreads(dir, path, c.size);
         ASSERT_TRUE(g.loaded);
         EXPECT_EQ(g.moves, movesonly(c.mainline));

@@ -254,7 +254,7 @@ TEST_F(SgfTest, LoadShowsTheGameAtItsFirstRecord)
     EXPECT_NE(screen.find("bob (3k)"), std::string::npos) << screen;
     EXPECT_NE(screen.find("alice (1d)"), std::string::npos) << screen;
     // Stepping on replays the records read.
-    forward(3, clock_record());
+    forward(3, clock_figures());
     want[2][2] = 'O';
     want[3][3] = 'O';
     want[9][9] = 'X';
@@ -275,7 +275,7 @@ TEST_F(SgfTest, SetUpStonesAreTheStartingPositionAndAreSavedAgain)
                  ".........", ".........", ".........", "........."};
     EXPECT_EQ(shown(9), want);
     EXPECT_EQ(prisoners[1], 1);
-    construct(2, clock_record());
+    construct(2, clock_figures());
     want[3][3] = 'O';
     EXPECT_EQ(shown(9), want);
     unlink("set.sgf");
@@ -287,7 +287,7 @@ TEST_F(SgfTest, SetUpStonesAreTheStartingPositionAndAreSavedAgain)
     EXPECT_EQ(shown(9), Rows({"X........", ".........", ".........", ".........", ".........",
                               ".........", ".........", ".........", "........."}));
     localload("set.sgf");
-    construct(2, clock_record());
+    construct(2, clock_figures());
     EXPECT_EQ(shown(9), want);
     // A root of set-up alone shows its position.
     EXPECT_EQ(load("(;SZ[9]AB[ee];)"), std::vector<std::string>{"0 moves read"});
@@ -295,7 +295,7 @@ TEST_F(SgfTest, SetUpStonesAreTheStartingPositionAndAreSavedAgain)
     // Taking back the only move leaves the set-up.
     load("(;SZ[9]AB[ee];W[ef])");
     EXPECT_EQ(shown(9)[5], "....O....");
-    undo(clock_record());
+    undo(clock_figures());
     EXPECT_EQ(shown(9)[4], "....X....");
     EXPECT_EQ(shown(9)[5], ".........");
 }
@@ -305,18 +305,16 @@ TEST_F(SgfTest, SetUpStonesAreTheStartingPositionAndAreSavedAgain)
 TEST_F(SgfTest, NothingOfTheGameBeforeStaysAndNoticesStay)
 {
     setgame("bob", "2k*", "alice", "3d*", 2, 6.5f, 9);
-    mesg->btime = 300;
-    mesg->wtime = 420;
-    mesg->bbyo = mesg->wbyo = -1;
+    clock_start(Clocks{300, -1, 420, -1});   // the game's figures, as its last move gave them
     initboard(9);
     showtitles();
-    construct(0, clock_record());
+    construct(0, clock_figures());
     EXPECT_EQ(load("(;SZ[9];B[cc];W[dd])"), std::vector<std::string>{"2 moves read"});
     EXPECT_STREQ(curgame.bname, "");
     EXPECT_STREQ(curgame.wrank, "");
     EXPECT_FLOAT_EQ(curgame.komi, 0);
     EXPECT_EQ(curgame.handicap, 0);
-    EXPECT_EQ(mesg->btime, -1);
+    EXPECT_EQ(clock_figures().btime, -1);
     const std::string screen = vpc_screen_utf8();
     EXPECT_EQ(screen.find("alice"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("5:00"), std::string::npos) << screen;
@@ -352,7 +350,7 @@ TEST_F(SgfTest, RootWithoutMovesLoadsAnEmptyBoard)
 {
     initboard(19);
     setrecords({"B aa", "W bb"});
-    construct(2, clock_record());
+    construct(2, clock_figures());
     EXPECT_EQ(load("(;GM[1]SZ[9]PB[x])"), std::vector<std::string>{"0 moves read"});
     EXPECT_EQ(maxmove, 0);
     EXPECT_EQ(shown(9), Rows(9, "........."));
@@ -367,12 +365,12 @@ TEST_F(SgfTest, LoadOverAStatusBoardKeepsTheFilesGame)
     initboard(19);
     boardon = 1;
     setrecords({"B aa", "W bb", "B cc", "W dd"});
-    construct(4, clock_record());
+    construct(4, clock_figures());
     needrestore = 1;                   // a status board of the same size over it
     savemaxmoves();
     EXPECT_EQ(load("(;SZ[19];B[jj];W[kk])"), std::vector<std::string>{"2 moves read"});
     restgame();
-    endgame(clock_record());
+    endgame(clock_figures());
     EXPECT_EQ(records(), (Records{"B jj", "W kk"}));
     EXPECT_EQ(movenum, 2);
     EXPECT_EQ(board[0][0], 0);
@@ -396,7 +394,7 @@ TEST_F(SgfTest, RoundTripOfAHandicapGame)
     setgame("alice", "3d", "bob", "12k*", 2, 0.5f, 19);
     initboard(19);
     setrecords(game);
-    construct(maxmove, clock_record());
+    construct(maxmove, clock_figures());
     localsave("g.sgf");
 
     setgame("x", "x", "y", "y", 0, 9.5f, 9);
@@ -505,7 +503,7 @@ TEST_F(SgfTest, RefusedFilesLeaveTheBoardAsItWas)
         initboard(9);
         const Records game = {"H2", "W cc", "B dd", "W tt"};
         setrecords(game);
-        construct(3, clock_record());
+        construct(3, clock_figures());
         boardon = 1;
         observing = 1;
         ingame = 7;
