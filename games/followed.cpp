@@ -9,9 +9,10 @@
 #include "games/gameclock.h"
 #include "games/stgmsort.h"
 
-void followmove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo)
+void followmove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo,
+                bool marks)
 {
-    if (makemove(x, y, moveno, color, btime, bbyo, wtime, wbyo) == MOVE_PASTLIST) {
+    if (makemove(x, y, moveno, color, btime, bbyo, wtime, wbyo, marks) == MOVE_PASTLIST) {
         unobserve(ingame);
         unfollow();
     }

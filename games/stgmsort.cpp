@@ -260,13 +260,11 @@ void getmoves(void)
     if (!reinitboard(boardsize))
         return;
     // The list is replayed without last-move marks and clocks; the last move gets them.
-    sethighlight(0);
     sendcommand("moves", ingame);
     beginwait();
     for (;;) {
         if (!nextmessage()) {
             // What came of the list is shown, with the last move's marks.
-            sethighlight(1);
             if (boardon)
                 endgame(clock_record());
             return;
@@ -274,18 +272,15 @@ void getmoves(void)
         if (mesg->kind == MOVE) {
             answerline();
             followmove(mesg->x, mesg->y, mesg->moveno, (uint8_t)mesg->color, mesg->btime,
-                     mesg->bbyo, mesg->wtime, mesg->wbyo);
+                     mesg->bbyo, mesg->wtime, mesg->wbyo, false);
             continue;
         }
         if (mesg->kind == PROMPT)
             break;
-        if (waits.message(mesg)) {
-            sethighlight(1);   // the next game's moves show their marks again
+        if (waits.message(mesg))
             return;
-        }
     }
     dlog("got moves\n");
-    sethighlight(1);
     endgame(clock_record());
     clock_start();
 }

@@ -46,8 +46,10 @@ extern int gameended;
 // window. keepmoves: the move list just read stays; otherwise it starts empty.
 void putboard(int g, int keepmoves);
 // A move of the followed game onto the board (makemove); an observed game whose moves have run
-// past the move list is no longer followed, and the server is told to stop sending it.
-void followmove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo);
+// past the move list is no longer followed, and the server is told to stop sending it. Without
+// marks, the move goes up without its marks, clocks and capture counts (a move list replayed).
+void followmove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo,
+                bool marks = true);
 // After a status board (needrestore), the followed game's board again: at its own size, with
 // its own list when the status board's size emptied it (followed.cpp).
 void restoreboardsize(void);
