@@ -50,10 +50,9 @@ BENCHMARK(BM_StepBackAndForward)->Args({19, LASTMOVE})->Args({19, 250})->Args({9
 void BM_ReplayOnly(benchmark::State &state)
 {
     setupgame(19, LASTMOVE);
-    sethighlight(0);
     d_mode = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(construct(LASTMOVE, SHOWN));
+        benchmark::DoNotOptimize(construct(LASTMOVE, SHOWN, false));
 }
 BENCHMARK(BM_ReplayOnly)->Unit(benchmark::kMicrosecond);
 

@@ -16,8 +16,6 @@ int movenum = 0;
 int maxmove = 0;
 int cursize = -1;
 int lasti = -1, lastj = -1;
-int dontdraw = 0;
-int dohighlight = 1;
 
 // Handicap lines (low, middle, high) by board size. Only 9, 13, 19, 21 and 25 have entries; the
 // SGF writer lists its handicap points from the same table.
@@ -144,7 +142,7 @@ static void fill(Board b, int16_t counts[2], int x, int y, uint8_t c)
     if (b[x][y] != c)
         return;
     b[x][y] = 0;
-    if (!dontdraw)
+    if (b == board)   // the position on the screen: the point is drawn empty with it
         drawStone(x, y, 0);
     if (c == 1 || c == 2)                // status marks are cleared without counting
         counts[c - 1]++;
@@ -237,7 +235,7 @@ static int ismove(const MoveRecord &m)
 // Shows the position after move n, its move marked with the clocks c, and returns the move
 // shown. An empty list shows the empty board as move 0: the records above maxmove are undone
 // or stale and are never replayed.
-int construct(int n, const Clocks &c)
+int construct(int n, const Clocks &c, bool marks)
 {
     // 1. Clamp to the recorded moves.
     if (n > maxmove)
@@ -250,12 +248,12 @@ int construct(int n, const Clocks &c)
         for (int y = 0; y < cursize; y++)
             scratch[x][y] = startpos[x][y];
     // 3. Take the last-move marks off.
-    if (dohighlight) {
+    if (marks) {
         unhighlight(lasti, lastj);
         lasti = lastj = -1;
     }
-    // 4. Replay moves 1 to n with the capture rule, drawing nothing.
-    dontdraw = 1;
+    // 4. Replay moves 1 to n with the capture rule, drawing nothing: the scratch board is
+    // not the one on the screen.
     for (int i = 1; i <= n; i++) {
         const MoveRecord &m = moves[i];
         if (!ismove(m))
@@ -269,7 +267,6 @@ int construct(int n, const Clocks &c)
             scratch[m.x][m.y] = m.color;
         }
     }
-    dontdraw = 0;
     // 5. Redraw only the points that changed.
     for (int x = 0; x < cursize; x++)
         for (int y = 0; y < cursize; y++)
@@ -281,7 +278,7 @@ int construct(int n, const Clocks &c)
     prisoners[0] = scratchpris[0];
     prisoners[1] = scratchpris[1];
     // 7. Mark the move shown, with the clocks handed in.
-    if (dohighlight && n > 0 && ismove(moves[n])) {
+    if (marks && n > 0 && ismove(moves[n])) {
         const MoveRecord &m = moves[n];
         highlight(m.x, m.y, n, m.color, c.btime, c.bbyo, c.wtime, c.wbyo);
         lasti = m.x;
@@ -303,11 +300,6 @@ void showboard(const uint8_t st[19][19])
                 drawStone(x, y, st[x][y]);
                 board[x][y] = st[x][y];
             }
-}
-
-void sethighlight(int on)
-{
-    dohighlight = on;
 }
 
 void unmark(void)

@@ -34,8 +34,6 @@ extern int movenum;                   // the move whose position is displayed
 extern int maxmove;                   // the last move recorded
 extern int cursize;                   // the size the model works with
 extern int lasti, lastj;              // the point whose last-move marks are shown
-extern int dontdraw;                  // removing stones does not draw (replay)
-extern int dohighlight;               // construct and makemove draw marks, clocks, captures
 extern const int16_t verts[3][26];    // low, middle, high handicap line by board size
 
 // --- Board, move list and capture rules ---------------------------------------------------
@@ -50,9 +48,10 @@ int tryKill(Board b, int16_t counts[2], int x, int y, uint8_t color);
 void placeStone(Board b, int16_t counts[2], int x, int y, uint8_t color);
 void clear_moves(void);
 void sethandicap(Board b, int n);
-int construct(int n, const Clocks &c);   // the move shown, marked with c
+// The move shown; with marks, it is marked with the clocks c, the last-move marks and the
+// capture counts. A move list replayed from the server goes up without them until its end.
+int construct(int n, const Clocks &c, bool marks = true);
 void showboard(const uint8_t st[19][19]);
-void sethighlight(int on);
 void unmark(void);
 void unpiecemark(void);
 
@@ -77,7 +76,8 @@ extern int savemaxflag;
 // Results of makemove: the move is in the list; it is not (outside the list); it is not, and it
 // is a move of an observed game that has run past the list, which is no more to be followed.
 constexpr int MOVE_KEPT = 0, MOVE_NOTKEPT = 1, MOVE_PASTLIST = 2;
-int makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo);
+int makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo,
+             bool marks = true);
 void undo(const Clocks &c);
 // The pass that ends play, which the server never sends to the players (their scoring starts
 // instead): recorded after a single pass that ends the list, by the other colour.

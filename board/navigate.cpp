@@ -48,7 +48,8 @@ static void announce(int x, int y, int moveno, uint8_t color)
 // Game updates
 // ============================================================================================
 
-int makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo)
+int makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo,
+             bool marks)
 {
     // 1. Gaps and resent moves show only in the debug log.
     if (moveno != maxmove + 1)
@@ -87,7 +88,7 @@ int makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int w
         announce(x, y, moveno, color);
     }
     // 4. Take the last-move marks off.
-    if (live && dohighlight) {
+    if (live && marks) {
         unhighlight(lasti, lastj);
         lasti = lastj = -1;
     }
@@ -100,11 +101,11 @@ int makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int w
         if (live)
             showhcap(x - HANDICAPMOVE);
         m = MoveRecord{(int16_t)x, (int16_t)x, color};
-        if (live && dohighlight)
+        if (live && marks)
             highlight(x, y, moveno, color, btime, bbyo, wtime, wbyo);
     } else if (x == PASSMOVE) {
         m = MoveRecord{PASSMOVE, PASSMOVE, color};
-        if (live && dohighlight) {
+        if (live && marks) {
             highlight(x, y, moveno, color, btime, bbyo, wtime, wbyo);
             drawpris(prisoners);
         }
@@ -116,7 +117,7 @@ int makemove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int w
         maxmove = moveno;
     movenum = live ? maxmove : shown;
     // 9. Show the position of the move on display.
-    construct(movenum, Clocks{btime, bbyo, wtime, wbyo});
+    construct(movenum, Clocks{btime, bbyo, wtime, wbyo}, marks);
     return MOVE_KEPT;
 }
 

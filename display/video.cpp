@@ -464,13 +464,11 @@ void printtext(const char *text, int col, int row, int colour)
 
 // --- The pager -----------------------------------------------------------------------------
 
-// Draws len characters of text on consecutive pager rows from row on.
-// The terminal's help is being paged: the text screen is drawn in terminal mode too.
-static int termpaging = 0;
-
-static void printrows(const char *text, size_t len, int row)
+// Draws len characters of text on consecutive pager rows from row on. In terminal mode only
+// the terminal's own help (terminal) draws on the text screen; anything else there is stored.
+static void printrows(const char *text, size_t len, int row, bool terminal)
 {
-    if (d_mode == 0 && !termpaging)
+    if (d_mode == 0 && !terminal)
         return;
     mouse_off();
     int n = 0;
@@ -521,7 +519,7 @@ void printstr(const char *text, int row, int)
 {
     // The pager draws in its own attribute (text) or gra_color[5] (graphics), whatever colour
     // it is given.
-    printrows(text, strlen(text), row);
+    printrows(text, strlen(text), row, false);
 }
 
 static int (*pagenews)(void) = nullptr;
@@ -570,18 +568,19 @@ static int pagewait(void)
     }
 }
 
-static void bigmess_pages(int nlines, const char *text);
+static void bigmess_pages(int nlines, const char *text, bool terminal);
 
 void bigmess(int nlines, const char *text)
 {
     // Nothing to show: no page, and no key taken for one.
     if (d_mode == 0 || text[0] == '\0')
         return;
-    bigmess_pages(nlines, text);
+    bigmess_pages(nlines, text, false);
 }
 
-// The pages, on the text screen (client mode or, for termpager, terminal mode) or in graphics.
-static void bigmess_pages(int nlines, const char *text)
+// The pages, on the text screen (client mode or, for termpager, terminal mode: terminal) or in
+// graphics.
+static void bigmess_pages(int nlines, const char *text, bool terminal)
 {
     // The pages are cut by length from the caller's text, which stays untouched, so the pager
     // needs no copy of its own.
@@ -631,12 +630,12 @@ static void bigmess_pages(int nlines, const char *text)
                 window(2, 2, 80, 25);
             }
             for (int row = 0; row < P; row++)
-                printstr("\n", row, txt_cols[5]);
+                printrows("\n", 1, row, terminal);
         }
-        printrows(page, len, (P - pagecount) / 2);
+        printrows(page, len, (P - pagecount) / 2, terminal);
         page = next;
         // The terminal's help takes any key, which goes nowhere else.
-        if (termpaging)
+        if (terminal)
             anykey();
         else if (pagewait() == ENDPAGES)
             break;
@@ -660,9 +659,7 @@ void termpager(int nlines, const char *text)
 {
     if (d_mode != 0)
         return;
-    termpaging = 1;
-    bigmess_pages(nlines, text);
-    termpaging = 0;
+    bigmess_pages(nlines, text, true);
 }
 
 void clear_text_screen(void)

@@ -11,9 +11,10 @@
 
 Clocks clocksof(const ServerMessage *m) { return Clocks{m->btime, m->bbyo, m->wtime, m->wbyo}; }
 
-void followmove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo)
+void followmove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo,
+                bool marks)
 {
-    if (makemove(x, y, moveno, color, btime, bbyo, wtime, wbyo) == MOVE_PASTLIST) {
+    if (makemove(x, y, moveno, color, btime, bbyo, wtime, wbyo, marks) == MOVE_PASTLIST) {
         unobserve(ingame);
         unfollow();
     }

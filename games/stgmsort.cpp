@@ -260,7 +260,6 @@ void getmoves(void)
     if (!reinitboard(boardsize))
         return;
     // The list is replayed without last-move marks and clocks; the last move gets them.
-    sethighlight(0);
     sendcommand("moves", ingame);
     beginwait();
     // The game's figures are those of the list's last move, whatever came between its moves.
@@ -270,7 +269,6 @@ void getmoves(void)
         if (!nextmessage()) {
             // What came of the list is shown, with the last move's marks and figures. Nothing
             // counts down: the side to move is not known from a list cut short.
-            sethighlight(1);
             if (listed) {
                 clock_start(last);
                 clock_stop();
@@ -282,20 +280,17 @@ void getmoves(void)
         if (mesg->kind == MOVE) {
             answerline();
             followmove(mesg->x, mesg->y, mesg->moveno, (uint8_t)mesg->color, mesg->btime,
-                     mesg->bbyo, mesg->wtime, mesg->wbyo);
+                     mesg->bbyo, mesg->wtime, mesg->wbyo, false);
             last = clocksof(mesg);
             listed = true;
             continue;
         }
         if (mesg->kind == PROMPT)
             break;
-        if (waits.message(mesg)) {
-            sethighlight(1);   // the next game's moves show their marks again
+        if (waits.message(mesg))
             return;
-        }
     }
     dlog("got moves\n");
-    sethighlight(1);
     endgame(last);
     clock_start(last);
 }

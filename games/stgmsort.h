@@ -49,8 +49,10 @@ void putboard(int g, int keepmoves);
 // the header that follows it. The clocks' owner (gameclock.h) is given them.
 Clocks clocksof(const ServerMessage *m);
 // A move of the followed game onto the board (makemove); an observed game whose moves have run
-// past the move list is no longer followed, and the server is told to stop sending it.
-void followmove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo);
+// past the move list is no longer followed, and the server is told to stop sending it. Without
+// marks, the move goes up without its marks, clocks and capture counts (a move list replayed).
+void followmove(int x, int y, int moveno, uint8_t color, int btime, int bbyo, int wtime, int wbyo,
+                bool marks = true);
 // After a status board (needrestore), the followed game's board again: at its own size, with
 // its own list when the status board's size emptied it (followed.cpp).
 void restoreboardsize(void);

@@ -383,10 +383,8 @@ TEST_F(BoardTest, MarksOfTheLastMoveFollowTheReplay)
     unmark();
     EXPECT_EQ(lasti, -1);
     EXPECT_EQ(lastj, -1);
-    sethighlight(0);
-    makemove(4, 4, 3, 1, -1, -1, -1, -1);          // replayed without marks
+    makemove(4, 4, 3, 1, -1, -1, -1, -1, false);   // replayed without marks
     EXPECT_EQ(lasti, -1);
-    sethighlight(1);
     construct(3, NOCLOCKS);
     EXPECT_EQ(lasti, 4);
 }

@@ -837,7 +837,6 @@ TEST_F(Games, GetmovesEndsWhenTheConnectionCloses)
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(d_mode, 0);
     EXPECT_EQ(maxmove, 1) << "the moves before it are kept";
-    EXPECT_EQ(dohighlight, 1) << "later moves show their marks again";
 }
 
 TEST_F(Games, TheErrorThatRefusesAGameIsShown)
